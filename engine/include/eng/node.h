@@ -7,12 +7,12 @@
 
 #include "eng/base.h"
 #include "eng/event_log.h"
+#include "eng/input.h"
 
 namespace eng {
 
 class Action;
 class Renderer;
-class EventListener;
 
 class Node : public Ref {
 public:
@@ -30,6 +30,8 @@ public:
     void removeAllChildren();
     Node* getChildByTag(int tag) const;
     const std::vector<Node*>& getChildren() const { return children_; }
+    /// Children in drawing order (z, then order added).
+    const std::vector<Node*>& getSortedChildren() { sortChildren(); return children_; }
     Node* getParent() const { return parent_; }
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return zOrder_; }

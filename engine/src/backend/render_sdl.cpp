@@ -1,0 +1,249 @@
+// SDL renderer backends: the window's accelerated renderer and the headless software renderer.
+#include <SDL.h>
+
+#include "eng/backend.h"
+#include "eng/director.h"
+#include "eng/input.h"
+#include "eng/texture.h"
+
+namespace eng {
+
+namespace {
+
+void destroyTexture(void* handle) { SDL_DestroyTexture(static_cast<SDL_Texture*>(handle)); }
+
+class SdlBackend : public RenderBackend {
+public:
+    SdlBackend(SDL_Renderer* r, SDL_Surface* surface) : renderer_(r), surface_(surface) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    // The renderer outlives every texture: textures may be released at process exit after us.
+    ~SdlBackend() override = default;
+
+    int targetWidth() const override {
+        int w = 0, h = 0;
+        if (target_) return target_->width();
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return w;
+    }
+    int targetHeight() const override {
+        int w = 0, h = 0;
+        if (target_) return target_->height();
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return h;
+    }
+
+    void clear(Color4B c) override {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_BlendMode old;
+        SDL_GetRenderDrawBlendMode(renderer_, &old);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, old);
+    }
+
+    void drawGeometry(Texture* texture, BlendMode mode, const Vertex* v, int count, const int* idx,
+                      int indexCount) override {
+        SDL_Texture* t = texture ? upload(texture) : nullptr;
+        if (texture && !t) return;
+        SDL_BlendMode blend = mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        if (t) SDL_SetTextureBlendMode(t, blend);
+        SDL_RenderGeometryRaw(renderer_, t, &v[0].x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v[0].color),
+                              sizeof(Vertex), &v[0].u, sizeof(Vertex), count, idx, indexCount, sizeof(int));
+    }
+
+    void setClip(int x, int y, int w, int h) override {
+        if (w < 0) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            return;
+        }
+        SDL_Rect r{x, y, w, h};
+        SDL_RenderSetClipRect(renderer_, &r);
+    }
+
+    void setTarget(Texture* target) override {
+        if (target == target_) return;
+        if (target) {
+            SDL_Texture* t = upload(target);
+            if (!t) return;
+            SDL_SetRenderTarget(renderer_, t);
+        } else {
+            SDL_SetRenderTarget(renderer_, nullptr);
+        }
+        target_ = target;
+    }
+
+    bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
+        w = targetWidth();
+        h = targetHeight();
+        rgba.assign(size_t(w) * h * 4, 0);
+        return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) == 0;
+    }
+
+    void present() override {
+        if (!surface_) SDL_RenderPresent(renderer_);
+        drawCalls = 0;
+    }
+
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    SDL_Texture* upload(Texture* tex) {
+        auto* t = static_cast<SDL_Texture*>(tex->backendHandle);
+        if (!t) {
+            int access = tex->isRenderTarget() ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC;
+            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, access, tex->width(), tex->height());
+            if (!t) {
+                SDL_Log("texture %dx%d could not be created: %s", tex->width(), tex->height(), SDL_GetError());
+                return nullptr;
+            }
+            tex->backendHandle = t;
+            tex->backendDestroy = destroyTexture;
+            tex->backendDirty = !tex->isRenderTarget();
+            if (tex->isRenderTarget()) {
+                // A new target starts fully transparent.
+                SDL_Texture* old = SDL_GetRenderTarget(renderer_);
+                SDL_SetRenderTarget(renderer_, t);
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+                SDL_BlendMode bm;
+                SDL_GetRenderDrawBlendMode(renderer_, &bm);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_RenderClear(renderer_);
+                SDL_SetRenderDrawBlendMode(renderer_, bm);
+                SDL_SetRenderTarget(renderer_, old);
+            }
+        }
+        if (tex->backendDirty && !tex->pixels().empty()) {
+            SDL_UpdateTexture(t, nullptr, tex->pixels().data(), tex->width() * 4);
+            tex->backendDirty = false;
+        }
+        return t;
+    }
+
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_;
+    Texture* target_ = nullptr;
+};
+
+KeyCode mapKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK: return KeyCode::BACK;
+        case SDLK_RETURN: return KeyCode::ENTER;
+        case SDLK_SPACE: return KeyCode::SPACE;
+        default: return KeyCode::OTHER;
+    }
+}
+
+class SdlWindow : public Window {
+public:
+    SdlWindow(SDL_Window* w, SDL_Renderer* r) : window_(w), backend_(r, nullptr) {}
+    RenderBackend* backend() override { return &backend_; }
+    int pixelWidth() const override {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(backend_.renderer(), &w, &h);
+        return w;
+    }
+    int pixelHeight() const override {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(backend_.renderer(), &w, &h);
+        return h;
+    }
+
+    bool pumpEvents() override {
+        SDL_Event e;
+        Director& d = Director::get();
+        InputDispatcher& in = InputDispatcher::get();
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: return false;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        d.setFrameSize({float(pixelWidth()), float(pixelHeight())});
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                        Vec2 v = toPixels(e.button.x, e.button.y);
+                        down_ = true;
+                        in.touchBegan(0, d.viewToDesign(v), v);
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (down_ && e.motion.which != SDL_TOUCH_MOUSEID) {
+                        Vec2 v = toPixels(e.motion.x, e.motion.y);
+                        in.touchMoved(0, d.viewToDesign(v), v);
+                    }
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT && down_) {
+                        Vec2 v = toPixels(e.button.x, e.button.y);
+                        down_ = false;
+                        in.touchEnded(0, d.viewToDesign(v), v);
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                    if (!e.key.repeat) in.keyPressed(mapKey(e.key.keysym.sym));
+                    break;
+                case SDL_KEYUP: in.keyReleased(mapKey(e.key.keysym.sym)); break;
+                default: break;
+            }
+        }
+        return true;
+    }
+
+private:
+    // Mouse coordinates are in window points; the renderer may have more pixels (HiDPI).
+    Vec2 toPixels(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        return {x * float(pixelWidth()) / ww, y * float(pixelHeight()) / wh};
+    }
+
+    SDL_Window* window_;
+    SdlBackend backend_;
+    bool down_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> makeSoftwareBackend(int w, int h) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        SDL_Log("offscreen surface failed: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) {
+        SDL_Log("software renderer failed: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::make_unique<SdlBackend>(r, surface);
+}
+
+std::unique_ptr<Window> Window::open(const std::string& title, int w, int h) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        SDL_Log("video init failed: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!win) {
+        SDL_Log("window failed: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                                                      SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!r) {
+        SDL_Log("renderer failed: %s", SDL_GetError());
+        SDL_DestroyWindow(win);
+        return nullptr;
+    }
+    return std::make_unique<SdlWindow>(win, r);
+}
+
+}  // namespace eng
