@@ -1,0 +1,61 @@
+// The file system as the app sees it: a read-only asset folder, one writable folder for
+// everything the app saves, and crash-safe whole-file writes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Files {
+public:
+    // --- Assets ---
+
+    /// Folder the assets are read from (no trailing slash needed).
+    static void setAssetRoot(const std::string& dir);
+    static std::string assetRoot();
+    /// An absolute path as is; otherwise the asset root + "/" + name.
+    static std::string fullPathForAsset(const std::string& name);
+    /// True if the asset is a regular file.
+    static bool assetExists(const std::string& name);
+
+    // --- Writable storage ---
+
+    /// Overrides the writable folder; an empty string goes back to the default
+    /// ($XDG_DATA_HOME/pimmy/, else ~/.local/share/pimmy/).
+    static void setWritablePath(const std::string& dir);
+    /// The writable folder, always ending with "/"; created with its parents on first use.
+    static std::string writablePath();
+
+    // --- Reading and writing (a relative path names an asset) ---
+
+    /// True if the path (absolute, or an asset name) is a regular file.
+    static bool isFileExist(const std::string& path);
+    /// Size in bytes, or -1 if there is no such file.
+    static long long fileSize(const std::string& path);
+    /// The whole file, or nullopt (logged) when it cannot be read.
+    static std::optional<std::string> readFile(const std::string& path);
+    /// Replaces `path` with `bytes` so that a crash leaves either the old or the new file:
+    /// a temporary file in the same folder is written and synced, renamed over the old one,
+    /// and the folder is synced. Missing parent folders are created. The path is used as
+    /// given (build it from writablePath()).
+    static bool writeFileAtomic(const std::string& path, const std::string& bytes);
+    /// Creates the folder and its parents; true if it exists afterwards.
+    static bool createDirectories(const std::string& path);
+    /// Removes a file; true if it is gone afterwards.
+    static bool removeFile(const std::string& path);
+
+    // --- Missing assets ---
+
+    /// In strict mode every missing asset is remembered, so the runner can fail at the end.
+    static void setStrictAssets(bool strict);
+    static bool strictAssets();
+    /// Logs "missing KIND: NAME" (kind is "image", "sound" or "font"); remembered if strict.
+    static void reportMissingAsset(const std::string& kind, const std::string& name);
+    /// The missing assets reported in strict mode, as "KIND: NAME", each once, in order.
+    static std::vector<std::string> missingAssets();
+    static void clearMissingAssets();
+};
+
+}  // namespace eng

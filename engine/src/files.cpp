@@ -1,0 +1,271 @@
+#include "eng/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "eng/base.h"
+
+namespace eng {
+
+namespace {
+struct FilesState {
+    std::mutex mutex;
+    std::string assetRoot = ".";
+    std::string writable;  // empty until first use or set
+    bool writableCreated = false;
+    bool strict = false;
+    std::vector<std::string> missing;
+};
+
+// Never destroyed: worker threads may touch files while the process exits.
+FilesState& state() {
+    static FilesState* s = new FilesState;
+    return *s;
+}
+
+bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+
+std::string withSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && isAbsolute(xdg)) return withSlash(xdg) + "pimmy/";
+    const char* home = std::getenv("HOME");
+    std::string base = (home && *home) ? home : "/tmp";
+    return withSlash(base) + ".local/share/pimmy/";
+}
+
+std::string resolve(const std::string& path) {
+    return isAbsolute(path) ? path : Files::fullPathForAsset(path);
+}
+
+std::string parentOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool writeAll(int fd, const char* data, size_t len) {
+    while (len > 0) {
+        ssize_t n = ::write(fd, data, len);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        len -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes a rename inside `dir` durable.
+void syncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+}  // namespace
+
+// --- Assets ---
+
+void Files::setAssetRoot(const std::string& dir) {
+    std::string d = dir;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().assetRoot = d.empty() ? "." : d;
+}
+
+std::string Files::assetRoot() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().assetRoot;
+}
+
+std::string Files::fullPathForAsset(const std::string& name) {
+    if (isAbsolute(name)) return name;
+    return assetRoot() + "/" + name;
+}
+
+bool Files::assetExists(const std::string& name) {
+    return isFileExist(fullPathForAsset(name));
+}
+
+// --- Writable storage ---
+
+void Files::setWritablePath(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().writable = dir.empty() ? std::string() : withSlash(dir);
+    state().writableCreated = false;
+}
+
+std::string Files::writablePath() {
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        if (state().writable.empty()) state().writable = defaultWritablePath();
+        path = state().writable;
+        if (state().writableCreated) return path;
+    }
+    bool ok = createDirectories(path);
+    if (!ok) log("cannot create the writable folder %s: %s", path.c_str(), std::strerror(errno));
+    std::lock_guard<std::mutex> lock(state().mutex);
+    if (ok && state().writable == path) state().writableCreated = true;
+    return path;
+}
+
+// --- Reading and writing ---
+
+bool Files::isFileExist(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return ::stat(resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+long long Files::fileSize(const std::string& path) {
+    if (path.empty()) return -1;
+    struct stat st;
+    if (::stat(resolve(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+std::optional<std::string> Files::readFile(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::string full = resolve(path);
+    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        log("cannot read %s: %s", full.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        log("cannot read %s: not a regular file", full.c_str());
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            log("cannot read %s: %s", full.c_str(), std::strerror(errno));
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool Files::writeFileAtomic(const std::string& path, const std::string& bytes) {
+    if (path.empty() || path.back() == '/') {
+        log("cannot write \"%s\": not a file name", path.c_str());
+        return false;
+    }
+    const std::string dir = parentOf(path);
+    if (!createDirectories(dir)) {
+        log("cannot write %s: cannot create %s: %s", path.c_str(), dir.c_str(), std::strerror(errno));
+        return false;
+    }
+    // A name no other writer in this process or another one uses at the same moment.
+    static std::atomic<unsigned> counter{0};
+    const std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" +
+                            std::to_string(counter.fetch_add(1));
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, bytes.data(), bytes.size());
+    int err = errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        log("cannot write %s: %s", path.c_str(), std::strerror(err));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    syncDirectory(dir);
+    return true;
+}
+
+bool Files::createDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    // Create each missing component from the top down.
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        std::string part = path.substr(0, pos);
+        if (part.empty()) continue;
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Files::removeFile(const std::string& path) {
+    if (path.empty()) return false;
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    log("cannot remove %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+}
+
+// --- Missing assets ---
+
+void Files::setStrictAssets(bool strict) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().strict = strict;
+}
+
+bool Files::strictAssets() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().strict;
+}
+
+void Files::reportMissingAsset(const std::string& kind, const std::string& name) {
+    log("missing %s: %s", kind.c_str(), name.c_str());
+    std::lock_guard<std::mutex> lock(state().mutex);
+    if (!state().strict) return;
+    std::string entry = kind + ": " + name;
+    for (const std::string& m : state().missing)
+        if (m == entry) return;
+    state().missing.push_back(std::move(entry));
+}
+
+std::vector<std::string> Files::missingAssets() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().missing;
+}
+
+void Files::clearMissingAssets() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().missing.clear();
+}
+
+}  // namespace eng
