@@ -283,47 +283,67 @@ TEST_F(StorageTest, FolderInPlaceOfTheFileIsMovedAside) {
     EXPECT_EQ(Settings::getStringForKey("MUSIC", ""), "off");
 }
 
-// A child process sets entries as fast as it can and reports each one through a pipe once
-// the set returned; it is killed at a random moment. Whatever it reported must be on disk.
+// A child process overwrites a fixed set of entries in turn as fast as it can and reports
+// each set through a pipe once it returned; it is killed at a random moment. Every entry
+// must then hold the last value reported for it, except the one being set at the kill,
+// which holds either its old or its new value.
 TEST_F(StorageTest, WriterKilledMidwayLeavesTheLastCompleteFile) {
+    constexpr int kKeys = 40;
+    constexpr int kReady = -1;
     std::mt19937 rng(12345);
-    std::map<std::string, std::string> reported;
     const std::string padding(4000, 'p');
+    auto keyFor = [](int id) { return "key=\n" + std::to_string(id % kKeys); };
     auto valueFor = [&](int id) { return "v=" + std::to_string(id) + "\n" + padding; };
+    std::map<std::string, std::string> expected;
+    int totalReported = 0;
     for (int round = 0; round < 20; ++round) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
+        const int firstId = round * 1000000;
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(fds[0]);
             Settings::reset();
-            for (int i = 0; i < 1000000; ++i) {
-                int id = round * 1000000 + i;
-                Settings::setStringForKey("key " + std::to_string(id), valueFor(id));
+            Settings::load();
+            int ready = kReady;
+            if (::write(fds[1], &ready, sizeof ready) != sizeof ready) ::_exit(2);
+            for (int id = firstId; id < firstId + 1000000; ++id) {
+                Settings::setStringForKey(keyFor(id), valueFor(id));
                 if (::write(fds[1], &id, sizeof id) != sizeof id) ::_exit(2);
             }
             ::_exit(0);
         }
         ::close(fds[1]);
-        // Let the child get going (the store's first load is quick), then kill it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10 + rng() % 60));
+        int id = 0;
+        ASSERT_EQ(::read(fds[0], &id, sizeof id), static_cast<ssize_t>(sizeof id));
+        ASSERT_EQ(id, kReady);
+        std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 40));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
-        int id;
-        int count = 0;
+        int lastReported = firstId - 1;
         while (::read(fds[0], &id, sizeof id) == sizeof id) {
-            reported["key " + std::to_string(id)] = valueFor(id);
-            ++count;
+            ASSERT_EQ(id, lastReported + 1);
+            expected[keyFor(id)] = valueFor(id);
+            lastReported = id;
+            ++totalReported;
         }
         ::close(fds[0]);
-        EXPECT_GT(count, 0) << "round " << round << " wrote nothing before the kill";
 
         restart();
         ASSERT_TRUE(corruptCopies().empty()) << "round " << round << " left a damaged file";
-        for (const auto& [k, v] : reported) ASSERT_EQ(Settings::getStringForKey(k, "<lost>"), v) << k;
+        // The set cut short by the kill may have landed; later rounds build on the file.
+        const int inFlight = lastReported + 1;
+        if (Settings::getStringForKey(keyFor(inFlight), "") == valueFor(inFlight))
+            expected[keyFor(inFlight)] = valueFor(inFlight);
+        for (const auto& [k, v] : expected) {
+            std::string onDisk = Settings::getStringForKey(k, "<lost>");
+            // Compare the heads only: the padding would flood the failure message.
+            ASSERT_EQ(onDisk.substr(0, 16), v.substr(0, 16)) << "round " << round << ", in flight " << inFlight;
+            ASSERT_EQ(onDisk, v) << "round " << round;
+        }
     }
-    EXPECT_GT(reported.size(), 6u);
+    EXPECT_GT(totalReported, 20);
 }
