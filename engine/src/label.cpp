@@ -8,8 +8,8 @@
 
 namespace eng {
 
-Label* Label::createWithTTF(const std::string& text, const std::string& fontPath, float fontSize, Size dimensions,
-                            TextHAlignment h, TextVAlignment v) {
+Label* Label::createWithTTF(const std::string& text, const std::string& fontPath, float fontSize,
+                            Size dimensions, TextHAlignment h, TextVAlignment v) {
     auto* label = make<Label>();
     label->text_ = text;
     label->fontPath_ = fontPath;
@@ -63,8 +63,8 @@ void Label::setDimensions(Size box) {
 }
 
 namespace {
-text::Style styleOf(const std::string& font, float size, Color4B color, int outline, Color4B outlineColor, Size box,
-                    TextHAlignment h) {
+text::Style styleOf(const std::string& font, float size, Color4B color, int outline, Color4B outlineColor,
+                    Size box, TextHAlignment h) {
     text::Style s;
     s.fontPath = font;
     s.pixelSize = int(std::lround(size));
@@ -81,8 +81,8 @@ text::Style styleOf(const std::string& font, float size, Color4B color, int outl
 void Label::measure() {
     dirty_ = true;
     int w = 0, h = 0;
-    fontOk_ = text::measure(text_, styleOf(fontPath_, fontSize_, textColor_, outline_, outlineColor_, box_, hAlign_),
-                            w, h);
+    fontOk_ = text::measure(
+        text_, styleOf(fontPath_, fontSize_, textColor_, outline_, outlineColor_, box_, hAlign_), w, h);
     textSize_ = {float(w), float(h)};
     bool hasBox = box_.width > 0 || box_.height > 0;
     contentSize_ = hasBox ? Size(box_.width > 0 ? box_.width : textSize_.width,
@@ -93,8 +93,8 @@ void Label::measure() {
 void Label::rasterise() {
     dirty_ = false;
     text::Bitmap bmp;
-    fontOk_ = text::rasterise(text_, styleOf(fontPath_, fontSize_, textColor_, outline_, outlineColor_, box_, hAlign_),
-                              bmp);
+    fontOk_ = text::rasterise(
+        text_, styleOf(fontPath_, fontSize_, textColor_, outline_, outlineColor_, box_, hAlign_), bmp);
     ++rasterCount_;
     if (!fontOk_ || bmp.width <= 0 || bmp.height <= 0) {
         glyphs_->setTexture(nullptr, {});
@@ -136,6 +136,8 @@ void Label::draw(Renderer& r, const Affine& toWorld, uint8_t displayedOpacity) {
     glyphs_->draw(r, toWorld * offset, displayedOpacity);
 }
 
-void Label::dumpFields(std::vector<EventField>& out) const { out.push_back(field("text", text_)); }
+void Label::dumpFields(std::vector<EventField>& out) const {
+    out.push_back(field("text", text_));
+}
 
 }  // namespace eng

@@ -30,9 +30,15 @@ MenuItem::MenuItem() {
     cascadeOpacity_ = true;
 }
 
-void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
-void MenuItem::selected() { selected_ = true; }
-void MenuItem::unselected() { selected_ = false; }
+void MenuItem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+}
+void MenuItem::selected() {
+    selected_ = true;
+}
+void MenuItem::unselected() {
+    selected_ = false;
+}
 
 void MenuItem::activate() {
     if (!enabled_ || !callback_) return;
@@ -42,7 +48,9 @@ void MenuItem::activate() {
     cb(this);
 }
 
-void MenuItem::dumpFields(std::vector<EventField>& out) const { out.push_back(field("enabled", enabled_)); }
+void MenuItem::dumpFields(std::vector<EventField>& out) const {
+    out.push_back(field("enabled", enabled_));
+}
 
 // --- MenuItemSprite ---
 
@@ -130,7 +138,8 @@ void MenuItemSprite::dumpFields(std::vector<EventField>& out) const {
 
 // --- MenuItemImage ---
 
-MenuItemImage* MenuItemImage::create(const std::string& normalPath, const std::string& selectedPath, Callback cb) {
+MenuItemImage* MenuItemImage::create(const std::string& normalPath, const std::string& selectedPath,
+                                     Callback cb) {
     return create(normalPath, selectedPath, "", std::move(cb));
 }
 
@@ -218,7 +227,9 @@ void MenuItemToggle::dumpFields(std::vector<EventField>& out) const {
 
 // --- Menu ---
 
-Menu* Menu::create() { return make<Menu>(); }
+Menu* Menu::create() {
+    return make<Menu>();
+}
 
 Menu* Menu::create(std::initializer_list<MenuItem*> items) {
     return createWithArray(std::vector<MenuItem*>(items));

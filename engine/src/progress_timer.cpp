@@ -11,7 +11,9 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
     return p;
 }
 
-ProgressTimer::ProgressTimer() { anchor_ = {0.5f, 0.5f}; }
+ProgressTimer::ProgressTimer() {
+    anchor_ = {0.5f, 0.5f};
+}
 
 void ProgressTimer::setSprite(Sprite* sprite) {
     sprite_ = sprite;
@@ -22,7 +24,9 @@ void ProgressTimer::setMidpoint(Vec2 m) {
     midpoint_ = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)};
 }
 
-void ProgressTimer::setPercentage(float p) { percentage_ = std::clamp(p, 0.0f, 100.0f); }
+void ProgressTimer::setPercentage(float p) {
+    percentage_ = std::clamp(p, 0.0f, 100.0f);
+}
 
 Rect ProgressTimer::shownFraction() const {
     float p = percentage_ / 100.0f;
@@ -88,8 +92,12 @@ private:
 
 }  // namespace
 
-ActionInterval* progressTo(float d, float percent) { return make<ProgressFromTo>(d, 0.0f, percent, true); }
+ActionInterval* progressTo(float d, float percent) {
+    return make<ProgressFromTo>(d, 0.0f, percent, true);
+}
 
-ActionInterval* progressFromTo(float d, float from, float to) { return make<ProgressFromTo>(d, from, to, false); }
+ActionInterval* progressFromTo(float d, float from, float to) {
+    return make<ProgressFromTo>(d, from, to, false);
+}
 
 }  // namespace eng

@@ -21,9 +21,13 @@ std::vector<Texture*>& targetStack() {
     return stack;
 }
 
-Texture* enclosingTarget() { return targetStack().empty() ? nullptr : targetStack().back(); }
+Texture* enclosingTarget() {
+    return targetStack().empty() ? nullptr : targetStack().back();
+}
 
-uint8_t toByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 }  // namespace
 
@@ -33,7 +37,9 @@ RenderTexture* RenderTexture::create(int w, int h) {
     return rt;
 }
 
-RenderTexture::RenderTexture() { anchor_ = {0.5f, 0.5f}; }
+RenderTexture::RenderTexture() {
+    anchor_ = {0.5f, 0.5f};
+}
 
 RenderTexture::~RenderTexture() {
     if (begun_) end();

@@ -11,7 +11,7 @@ namespace eng {
 
 namespace {
 
-constexpr float kScrollThreshold = 10;     // points a finger moves before the view scrolls
+constexpr float kScrollThreshold = 10;  // points a finger moves before the view scrolls
 constexpr float kAnimatedOffsetTime = 0.15f;
 constexpr float kDecelerationPerFrame = 0.95f;  // velocity kept per 1/60 s after a fling
 constexpr float kStopSpeed = 0.5f;              // points per 1/60 s
@@ -129,7 +129,9 @@ Vec2 TableView::clampOffset(Vec2 o) const {
     return {std::clamp(o.x, lo.x, hi.x), std::clamp(o.y, lo.y, hi.y)};
 }
 
-Vec2 TableView::getContentOffset() const { return container_->getPosition(); }
+Vec2 TableView::getContentOffset() const {
+    return container_->getPosition();
+}
 
 Vec2 TableView::cellOrigin(ssize_t idx) const {
     if (horizontal()) return {starts_[idx], 0};
@@ -177,7 +179,9 @@ TableViewCell* TableView::cellAtIndex(ssize_t idx) const {
     return nullptr;
 }
 
-std::vector<TableViewCell*> TableView::liveCells() const { return live_; }
+std::vector<TableViewCell*> TableView::liveCells() const {
+    return live_;
+}
 
 void TableView::refreshCells() {
     ssize_t n = ssize_t(sizes_.size());
@@ -320,7 +324,8 @@ bool TableView::onTouchBegan(Touch* touch, Event*) {
     decelerating_ = animating_ = false;
     velocity_ = 0;
     for (auto& l : eventListeners())
-        if (l->type == EventListener::Type::TouchOneByOne) static_cast<EventListenerTouchOneByOne*>(l.get())->swallow = false;
+        if (l->type == EventListener::Type::TouchOneByOne)
+            static_cast<EventListenerTouchOneByOne*>(l.get())->swallow = false;
     return true;
 }
 
@@ -359,7 +364,7 @@ void TableView::onTouchEnded(Touch* touch, Event*) {
     Vec2 local = convertToNodeSpace(touch->getLocation());
     if (!Rect(0, 0, viewSize_.width, viewSize_.height).containsPoint(local)) return;
     Vec2 inContainer = container_->convertToNodeSpace(touch->getLocation());
-    float along = horizontal() ? inContainer.x
+    float along = horizontal()                                ? inContainer.x
                   : fillOrder_ == VerticalFillOrder::TOP_DOWN ? containerSize_.height - inContainer.y
                                                               : inContainer.y;
     if (along < 0 || along >= starts_.back()) return;

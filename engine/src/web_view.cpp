@@ -79,11 +79,17 @@ std::string decodeEntities(const std::string& s) {
 
 }  // namespace
 
-WebView* WebView::create() { return make<WebView>(); }
+WebView* WebView::create() {
+    return make<WebView>();
+}
 
-WebView::WebView() : self_(std::make_shared<WebView*>(this)) { anchor_ = {0.5f, 0.5f}; }
+WebView::WebView() : self_(std::make_shared<WebView*>(this)) {
+    anchor_ = {0.5f, 0.5f};
+}
 
-WebView::~WebView() { self_.reset(); }
+WebView::~WebView() {
+    self_.reset();
+}
 
 void WebView::loadURL(const std::string& url) {
     if (url.empty()) {
@@ -166,7 +172,8 @@ void WebView::setContentSize(Size s) {
 void WebView::draw(Renderer& r, const Affine& toWorld, uint8_t displayedOpacity) {
     float w = contentSize_.width, h = contentSize_.height;
     if (w <= 0 || h <= 0 || displayedOpacity == 0) return;
-    Vec2 corners[4] = {toWorld.apply({0, 0}), toWorld.apply({w, 0}), toWorld.apply({w, h}), toWorld.apply({0, h})};
+    Vec2 corners[4] = {toWorld.apply({0, 0}), toWorld.apply({w, 0}), toWorld.apply({w, h}),
+                       toWorld.apply({0, h})};
     r.drawRect(corners, {255, 255, 255, displayedOpacity});
 }
 

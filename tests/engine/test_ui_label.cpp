@@ -50,8 +50,8 @@ TEST_F(LabelTest, SizeIsTheTextsWithoutABoxAndTheBoxWithOne) {
     label->setString("01\n30");
     EXPECT_GT(label->getContentSize().height, one.height * 1.8f) << "a newline starts a second line";
 
-    Label* boxed = Label::createWithTTF("01 : 30", kFont, 50, {200, 60}, TextHAlignment::CENTER,
-                                        TextVAlignment::CENTER);
+    Label* boxed =
+        Label::createWithTTF("01 : 30", kFont, 50, {200, 60}, TextHAlignment::CENTER, TextVAlignment::CENTER);
     EXPECT_EQ(boxed->getContentSize(), Size(200, 60));
     boxed->setString("a much longer text than before");
     EXPECT_EQ(boxed->getContentSize(), Size(200, 60)) << "the box does not follow the text";
@@ -60,8 +60,8 @@ TEST_F(LabelTest, SizeIsTheTextsWithoutABoxAndTheBoxWithOne) {
 TEST_F(LabelTest, LongTextWrapsAtTheBoxWidth) {
     Label* single = Label::createWithTTF("lamb", kFont, 30);
     float lineHeight = single->getContentSize().height;
-    Label* label = Label::createWithTTF("Mary had a little lamb whose fleece was white as snow", kFont, 30,
-                                        {150, 400});
+    Label* label =
+        Label::createWithTTF("Mary had a little lamb whose fleece was white as snow", kFont, 30, {150, 400});
     Size text = label->getTextSize();
     EXPECT_LE(text.width, 150);
     EXPECT_GT(text.height, lineHeight * 3) << "several lines";
@@ -149,8 +149,10 @@ TEST_F(LabelTest, GlyphsAreDrawnInTheTextColourWithTheOutlineAround) {
     int red = 0, blue = 0;
     for (size_t i = 0; i < img.rgba.size(); i += 4) {
         int cr = img.rgba[i], cg = img.rgba[i + 1], cb = img.rgba[i + 2];
-        if (cr > 200 && cg < 60 && cb < 60) ++red;
-        else if (cb > 200 && cr < 60 && cg < 60) ++blue;
+        if (cr > 200 && cg < 60 && cb < 60)
+            ++red;
+        else if (cb > 200 && cr < 60 && cg < 60)
+            ++blue;
     }
     EXPECT_GT(red, 300) << "the glyphs' insides";
     EXPECT_GT(blue, 300) << "the outline";

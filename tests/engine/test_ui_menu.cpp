@@ -131,10 +131,12 @@ TEST_F(MenuTest, ToggleHasAdvancedWhenItsCallbackRuns) {
     std::vector<int> seen;
     MenuItemToggle* toggle = nullptr;
     int unused = 0;
-    toggle = MenuItemToggle::createWithCallback([&](Node* sender) {
-        EXPECT_EQ(sender, toggle);
-        seen.push_back(toggle->getSelectedIndex());
-    }, {makeItem(unused, {}), makeItem(unused, {}), makeItem(unused, {})});
+    toggle = MenuItemToggle::createWithCallback(
+        [&](Node* sender) {
+            EXPECT_EQ(sender, toggle);
+            seen.push_back(toggle->getSelectedIndex());
+        },
+        {makeItem(unused, {}), makeItem(unused, {}), makeItem(unused, {})});
     toggle->setPosition(200, 300);
     scene->addChild(Menu::create({toggle}), 1);
 

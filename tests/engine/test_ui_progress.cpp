@@ -35,18 +35,18 @@ TEST_F(ProgressTest, PercentageDrivesTheDrawnPart) {
         Rect drawn;  // in points; the projection is the identity
     };
     const Case cases[] = {
-        {{0, 0}, {1, 0}, 0, {}},                    // nothing yet
-        {{0, 0}, {1, 0}, 25, {0, 0, 50, 100}},      // reveals from the left
+        {{0, 0}, {1, 0}, 0, {}},                // nothing yet
+        {{0, 0}, {1, 0}, 25, {0, 0, 50, 100}},  // reveals from the left
         {{0, 0}, {1, 0}, 100, {0, 0, 200, 100}},
-        {{1, 0}, {1, 0}, 25, {150, 0, 50, 100}},    // from the right
-        {{0.5f, 0}, {1, 0}, 50, {50, 0, 100, 100}}, // from the middle out
-        {{0, 0}, {0, 1}, 40, {0, 0, 200, 40}},      // from the bottom up
-        {{0, 1}, {0, 1}, 40, {0, 60, 200, 40}},     // from the top down
-        {{0, 0}, {1, 1}, 50, {0, 0, 100, 50}},      // both axes
+        {{1, 0}, {1, 0}, 25, {150, 0, 50, 100}},     // from the right
+        {{0.5f, 0}, {1, 0}, 50, {50, 0, 100, 100}},  // from the middle out
+        {{0, 0}, {0, 1}, 40, {0, 0, 200, 40}},       // from the bottom up
+        {{0, 1}, {0, 1}, 40, {0, 60, 200, 40}},      // from the top down
+        {{0, 0}, {1, 1}, 50, {0, 0, 100, 50}},       // both axes
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mid (" << c.mid.x << "," << c.mid.y << ") rate (" << c.rate.x << ","
-                                        << c.rate.y << ") " << c.percent << "%");
+        SCOPED_TRACE(testing::Message() << "mid (" << c.mid.x << "," << c.mid.y << ") rate (" << c.rate.x
+                                        << "," << c.rate.y << ") " << c.percent << "%");
         ProgressTimer* bar = makeBar();
         bar->setMidpoint(c.mid);
         bar->setBarChangeRate(c.rate);

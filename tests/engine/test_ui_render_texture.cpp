@@ -129,11 +129,12 @@ TEST_F(RenderTextureTest, SaveWritesThePngAndReportsOnALaterFrame) {
     int calls = 0;
     std::string reported;
     RenderTexture* sender = nullptr;
-    EXPECT_TRUE(rt->saveToFile("MimboPimmyColoring-1.png", true, [&](RenderTexture* t, const std::string& path) {
-        ++calls;
-        sender = t;
-        reported = path;
-    }));
+    EXPECT_TRUE(
+        rt->saveToFile("MimboPimmyColoring-1.png", true, [&](RenderTexture* t, const std::string& path) {
+            ++calls;
+            sender = t;
+            reported = path;
+        }));
     EXPECT_EQ(calls, 0) << "not within the call";
     step();  // the render texture is held only by the pending completion now
     EXPECT_EQ(calls, 1);

@@ -108,7 +108,7 @@ TEST_F(TableViewTest, ContentOffsetIsClampedToTheStrip) {
         float asked, expected;
     };
     const Case cases[] = {
-        {36, 75, -1500, -1500}, {36, 75, -5000, -2100}, {36, 75, 300, 0},
+        {36, 75, -1500, -1500},  {36, 75, -5000, -2100},  {36, 75, 300, 0},
         {36, 120, -2400, -2400}, {36, 120, -9999, -3720}, {4, 75, -100, 0},  // shorter than the view
     };
     for (const Case& c : cases) {
@@ -147,7 +147,7 @@ TEST_F(TableViewTest, TapTouchesTheCellAndDragScrolls) {
     EXPECT_FLOAT_EQ(t->getContentOffset().x, -150) << "the reload keeps the offset";
     EXPECT_EQ(t->cellAtIndex(3)->getChildByTag(1)->getPositionY(), 55) << "the selected cell is raised";
 
-    tap({100, 60});  // left of the view
+    tap({100, 60});        // left of the view
     tap({345 + 80, 200});  // above it
     EXPECT_EQ(strip.touched.size(), 1u);
 

@@ -59,11 +59,13 @@ private:
             }
             ++requests_;
             bool ok = req.rfind("GET /ok ", 0) == 0;
-            std::string body = ok ? "<html><head><TITLE>\n  Pimmy &amp; the lamb </TITLE></head><body>hi</body></html>"
-                                  : "<html><title>Not here</title></html>";
-            std::string resp = std::string(ok ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-                               "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
-                               "\r\nConnection: close\r\n\r\n" + body;
+            std::string body =
+                ok ? "<html><head><TITLE>\n  Pimmy &amp; the lamb </TITLE></head><body>hi</body></html>"
+                   : "<html><title>Not here</title></html>";
+            std::string resp =
+                std::string(ok ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
+                "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+                "\r\nConnection: close\r\n\r\n" + body;
             ::send(c, resp.data(), resp.size(), MSG_NOSIGNAL);
             ::close(c);
         }

@@ -2,10 +2,10 @@
 // dispatcher, and a backend that records what is drawn.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "eng/director.h"
 #include "eng/input.h"
@@ -106,7 +106,9 @@ protected:
     void touchMove(Vec2 p, int id = 0) {
         InputDispatcher::get().touchMoved(id, p, Director::get().designToView(p));
     }
-    void touchUp(Vec2 p, int id = 0) { InputDispatcher::get().touchEnded(id, p, Director::get().designToView(p)); }
+    void touchUp(Vec2 p, int id = 0) {
+        InputDispatcher::get().touchEnded(id, p, Director::get().designToView(p));
+    }
     void tap(Vec2 p) {
         touchDown(p);
         touchUp(p);

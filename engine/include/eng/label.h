@@ -36,7 +36,10 @@ public:
     /// A zero box means the label takes the size of its text.
     void setDimensions(Size box);
     Size getDimensions() const { return box_; }
-    void setHorizontalAlignment(TextHAlignment h) { hAlign_ = h; dirty_ = true; }
+    void setHorizontalAlignment(TextHAlignment h) {
+        hAlign_ = h;
+        dirty_ = true;
+    }
     void setVerticalAlignment(TextVAlignment v) { vAlign_ = v; }
     TextHAlignment getHorizontalAlignment() const { return hAlign_; }
     TextVAlignment getVerticalAlignment() const { return vAlign_; }

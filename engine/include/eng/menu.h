@@ -142,8 +142,8 @@ private:
     void ensureListener();
 
     bool enabled_ = true;
-    RefPtr<MenuItem> tracked_;   // the item the touch began on
-    bool trackedOn_ = false;     // whether the finger is still on it
+    RefPtr<MenuItem> tracked_;  // the item the touch began on
+    bool trackedOn_ = false;    // whether the finger is still on it
     int touchId_ = -1;
 };
 
