@@ -166,6 +166,10 @@ void Director::reset() {
 // --- Frame loop ---
 
 void Director::step(double dt) {
+    // Everything that happens in this frame is stamped with the time the frame reaches.
+    totalTime_ += dt;
+    ++frames_;
+    EventLog::setTime(totalTime_);
     applyPendingScene();
     drainMainThreadQueue();
     if (animating_) {
@@ -185,9 +189,6 @@ void Director::step(double dt) {
         }
         Audio::advance(dt);
     }
-    totalTime_ += dt;
-    ++frames_;
-    EventLog::setTime(totalTime_);
     drainAutoreleasePool();
 }
 
