@@ -24,8 +24,11 @@ std::string buildZip(const std::vector<std::pair<std::string, std::string>>& ent
     zip_t* za = zip_open_from_source(src, ZIP_TRUNCATE, &err);
     for (const auto& [name, data] : entries) {
         // libzip takes the bytes at close time, so hand it a copy it frees itself.
-        void* copy = std::malloc(data.size() + 1);
-        std::memcpy(copy, data.data(), data.size());
+        void* copy = nullptr;
+        if (!data.empty()) {
+            copy = std::malloc(data.size());
+            std::memcpy(copy, data.data(), data.size());
+        }
         zip_source_t* s = zip_source_buffer(za, copy, data.size(), 1);
         zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
     }
