@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "eng/files.h"
 #include "eng/sprite.h"
 #include "eng/texture.h"
 #include "text_raster.h"
@@ -84,10 +85,17 @@ void Label::measure() {
     fontOk_ = text::measure(
         text_, styleOf(fontPath_, fontSize_, textColor_, outline_, outlineColor_, box_, hAlign_), w, h);
     textSize_ = {float(w), float(h)};
+    reportFont();
     bool hasBox = box_.width > 0 || box_.height > 0;
     contentSize_ = hasBox ? Size(box_.width > 0 ? box_.width : textSize_.width,
                                  box_.height > 0 ? box_.height : textSize_.height)
                           : textSize_;
+}
+
+void Label::reportFont() {
+    if (fontOk_ || reportedFont_ == fontPath_) return;
+    reportedFont_ = fontPath_;
+    Files::reportMissingAsset("font", fontPath_);
 }
 
 void Label::rasterise() {

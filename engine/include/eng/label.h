@@ -60,6 +60,8 @@ public:
 private:
     void measure();
     void rasterise();
+    /// Logs a missing font once per label and font.
+    void reportFont();
 
     std::string text_;
     std::string fontPath_;
@@ -76,6 +78,7 @@ private:
     Size textSize_;
     RefPtr<Sprite> glyphs_;  // draws the rasterised texture; not a child
     int rasterCount_ = 0;
+    std::string reportedFont_;
 };
 
 }  // namespace eng

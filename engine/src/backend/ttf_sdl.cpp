@@ -26,7 +26,7 @@ struct FontKey {
     }
 };
 
-// A failed open is remembered as nullptr, so a missing font is reported once.
+// A failed open is remembered as nullptr, so a missing file is not searched for on every change.
 std::map<FontKey, TTF_Font*>& fonts() {
     static std::map<FontKey, TTF_Font*> cache;
     return cache;
@@ -48,15 +48,7 @@ TTF_Font* openFont(const std::string& path, int size, int outline) {
     if (it != fonts().end()) return it->second;
     TTF_Font* font = nullptr;
     if (size > 0) font = TTF_OpenFont(Files::fullPathForAsset(path).c_str(), size);
-    if (!font) {
-        // Report the missing file only once across sizes and outlines.
-        bool reported = false;
-        for (auto& [k, f] : fonts())
-            if (k.path == path && !f) reported = true;
-        if (!reported) Files::reportMissingAsset("font", path);
-    } else if (outline > 0) {
-        TTF_SetFontOutline(font, outline);
-    }
+    if (font && outline > 0) TTF_SetFontOutline(font, outline);
     fonts()[key] = font;
     return font;
 }
