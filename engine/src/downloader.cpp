@@ -37,7 +37,8 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-Outcome download(const DownloadTask& task, const TransferLimits& limits, const std::function<bool()>& cancelled) {
+Outcome download(const DownloadTask& task, const TransferLimits& limits,
+                 const std::function<bool()>& cancelled) {
     Outcome out;
     const std::string folder = folderOf(task.storagePath);
     if (!Files::createDirectories(folder)) {
@@ -116,18 +117,26 @@ Outcome download(const DownloadTask& task, const TransferLimits& limits, const s
 }
 }  // namespace
 
-Downloader::Downloader() : shared_(std::make_shared<Shared>()) { shared_->owner = this; }
+Downloader::Downloader() : shared_(std::make_shared<Shared>()) {
+    shared_->owner = this;
+}
 
 Downloader::~Downloader() {
     shared_->owner = nullptr;
     shared_->generation.fetch_add(1);
 }
 
-void Downloader::cancelAll() { shared_->generation.fetch_add(1); }
+void Downloader::cancelAll() {
+    shared_->generation.fetch_add(1);
+}
 
-void Downloader::setLimits(const TransferLimits& limits) { limits_ = limits; }
+void Downloader::setLimits(const TransferLimits& limits) {
+    limits_ = limits;
+}
 
-const TransferLimits& Downloader::limits() const { return limits_; }
+const TransferLimits& Downloader::limits() const {
+    return limits_;
+}
 
 int Downloader::createDownloadFileTask(const std::string& url, const std::string& storagePath,
                                        const std::string& identifier) {

@@ -31,7 +31,9 @@ FilesState& state() {
     return *s;
 }
 
-bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+bool isAbsolute(const std::string& p) {
+    return !p.empty() && p[0] == '/';
+}
 
 std::string withSlash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir += '/';
@@ -184,8 +186,8 @@ bool Files::writeFileAtomic(const std::string& path, const std::string& bytes) {
     }
     // A name no other writer in this process or another one uses at the same moment.
     static std::atomic<unsigned> counter{0};
-    const std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" +
-                            std::to_string(counter.fetch_add(1));
+    const std::string tmp =
+        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         log("cannot write %s: %s", tmp.c_str(), std::strerror(errno));

@@ -25,7 +25,8 @@ ClientState& state() {
     return *s;
 }
 
-void answer(unsigned generation, HttpClient::Callback done, long status, std::string body, std::string error) {
+void answer(unsigned generation, HttpClient::Callback done, long status, std::string body,
+            std::string error) {
     runOnMainThread([generation, done = std::move(done), status, body = std::move(body),
                      error = std::move(error)]() mutable {
         if (state().generation.load() != generation) return;
@@ -43,7 +44,8 @@ void HttpClient::get(const std::string& url, Callback done) {
         return;
     }
     net::WorkerToken token;
-    auto work = [url, generation, limits = HttpClient::limits(), token = std::move(token)](Callback done) mutable {
+    auto work = [url, generation, limits = HttpClient::limits(),
+                 token = std::move(token)](Callback done) mutable {
         std::string body;
         net::TransferRequest request;
         request.url = url;
@@ -73,7 +75,9 @@ void HttpClient::get(const std::string& url, Callback done) {
     }
 }
 
-void HttpClient::cancelAll() { state().generation.fetch_add(1); }
+void HttpClient::cancelAll() {
+    state().generation.fetch_add(1);
+}
 
 void HttpClient::setLimits(const TransferLimits& limits) {
     std::lock_guard<std::mutex> lock(state().mutex);

@@ -36,11 +36,15 @@ bool isHttpUrl(const std::string& url) {
     return true;
 }
 
-int activeNetworkTransfers() { return workerCount().load(); }
+int activeNetworkTransfers() {
+    return workerCount().load();
+}
 
 namespace net {
 
-WorkerToken::WorkerToken() { workerCount().fetch_add(1); }
+WorkerToken::WorkerToken() {
+    workerCount().fetch_add(1);
+}
 WorkerToken::~WorkerToken() {
     if (active_) workerCount().fetch_sub(1);
 }

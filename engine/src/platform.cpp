@@ -51,8 +51,12 @@ bool launchBrowser(const std::string& url) {
 }
 }  // namespace
 
-void setHeadless(bool h) { headless.store(h); }
-bool isHeadless() { return headless.load(); }
+void setHeadless(bool h) {
+    headless.store(h);
+}
+bool isHeadless() {
+    return headless.load();
+}
 
 bool openURL(const std::string& url) {
     if (!isHttpUrl(url)) {
@@ -76,7 +80,9 @@ std::mt19937& sharedRandom() {
     return engine;
 }
 
-void seedSharedRandom(uint32_t seed) { sharedRandom().seed(seed); }
+void seedSharedRandom(uint32_t seed) {
+    sharedRandom().seed(seed);
+}
 
 std::string userPicturesDir() {
     const std::string home = homeDir();

@@ -1,5 +1,3 @@
-#include "eng/settings.h"
-
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -14,6 +12,7 @@
 
 #include "eng/base.h"
 #include "eng/files.h"
+#include "eng/settings.h"
 
 namespace eng {
 
@@ -94,8 +93,10 @@ std::optional<std::string> unescape(const std::string& text, size_t from, size_t
 // The first '=' that is not part of an escape.
 size_t separatorOf(const std::string& line) {
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\') ++i;
-        else if (line[i] == '=') return i;
+        if (line[i] == '\\')
+            ++i;
+        else if (line[i] == '=')
+            return i;
     }
     return std::string::npos;
 }
@@ -170,8 +171,7 @@ void removeStaleTemporaries(const std::string& dir) {
     if (!d) return;
     const std::string prefix = std::string(kFileName) + ".tmp-";
     while (struct dirent* e = ::readdir(d)) {
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
-            Files::removeFile(dir + e->d_name);
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) Files::removeFile(dir + e->d_name);
     }
     ::closedir(d);
 }
@@ -252,7 +252,9 @@ std::string Settings::getStringForKey(const std::string& key, const std::string&
     return v ? *v : def;
 }
 
-void Settings::setStringForKey(const std::string& key, const std::string& value) { setValue(key, value); }
+void Settings::setStringForKey(const std::string& key, const std::string& value) {
+    setValue(key, value);
+}
 
 int Settings::getIntegerForKey(const std::string& key, int def) {
     auto v = getValue(key);
@@ -263,7 +265,9 @@ int Settings::getIntegerForKey(const std::string& key, int def) {
     return end == begin ? def : static_cast<int>(n);
 }
 
-void Settings::setIntegerForKey(const std::string& key, int value) { setValue(key, std::to_string(value)); }
+void Settings::setIntegerForKey(const std::string& key, int value) {
+    setValue(key, std::to_string(value));
+}
 
 bool Settings::getBoolForKey(const std::string& key, bool def) {
     auto v = getValue(key);
@@ -273,7 +277,9 @@ bool Settings::getBoolForKey(const std::string& key, bool def) {
     return def;
 }
 
-void Settings::setBoolForKey(const std::string& key, bool value) { setValue(key, value ? "true" : "false"); }
+void Settings::setBoolForKey(const std::string& key, bool value) {
+    setValue(key, value ? "true" : "false");
+}
 
 float Settings::getFloatForKey(const std::string& key, float def) {
     auto v = getValue(key);
@@ -291,7 +297,9 @@ void Settings::setFloatForKey(const std::string& key, float value) {
     setValue(key, buf);
 }
 
-bool Settings::hasKey(const std::string& key) { return getValue(key).has_value(); }
+bool Settings::hasKey(const std::string& key) {
+    return getValue(key).has_value();
+}
 
 void Settings::deleteValueForKey(const std::string& key) {
     Store& s = store();
@@ -313,6 +321,8 @@ void Settings::reset() {
     s.loaded = false;
 }
 
-std::string Settings::filePath() { return Files::writablePath() + kFileName; }
+std::string Settings::filePath() {
+    return Files::writablePath() + kFileName;
+}
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // server errors, refused connections, hostile redirects, stalls, size limits, and
 // cancelling or destroying a downloader while it works.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "eng/downloader.h"
 #include "eng/files.h"
@@ -62,7 +61,9 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto& t : connections_) t.join();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     int requests(const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex_);
         return hits_[path];
@@ -134,8 +135,8 @@ private:
             ++hits_[path];
         }
         auto respond = [&](const std::string& status, const std::string& extra, const std::string& body) {
-            sendAll(fd, "HTTP/1.0 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra +
-                            "Connection: close\r\n\r\n" + body);
+            sendAll(fd, "HTTP/1.0 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+                            extra + "Connection: close\r\n\r\n" + body);
         };
         if (path == "/hello.bin") {
             respond("200 OK", "", binaryBody());
@@ -304,7 +305,8 @@ TEST_F(NetTest, FailedDownloadsReportOnceAndKeepTheOldFile) {
     const Case cases[] = {
         {"server says 404", server_.url("/missing"), kDownloadErrorHttpStatus, 404},
         {"connection refused", refusedUrl, kDownloadErrorNetwork, 7 /* CURLE_COULDNT_CONNECT */},
-        {"redirect to file:", server_.url("/to-file"), kDownloadErrorNetwork, 1 /* CURLE_UNSUPPORTED_PROTOCOL */},
+        {"redirect to file:", server_.url("/to-file"), kDownloadErrorNetwork,
+         1 /* CURLE_UNSUPPORTED_PROTOCOL */},
         {"redirect to ftp:", server_.url("/to-ftp"), kDownloadErrorNetwork, 1},
         {"file: address", "file:///etc/passwd", kDownloadErrorInvalidParams, -1},
         {"no scheme", "127.0.0.1/hello.bin", kDownloadErrorInvalidParams, -1},

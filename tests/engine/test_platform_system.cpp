@@ -1,11 +1,11 @@
 // Browser, message boxes, the shared random generator, the pictures folder and the
 // main-thread queue.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "eng/event_log.h"
 #include "eng/files.h"
@@ -33,8 +33,10 @@ public:
         if (v) old_ = v;
     }
     ~EnvGuard() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
+        if (had_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:

@@ -1,12 +1,11 @@
 // Zip archives read from memory, and PNG pictures written and read back.
+#include <gtest/gtest.h>
 #include <zip.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "eng/files.h"
 #include "eng/image.h"

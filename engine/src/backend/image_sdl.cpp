@@ -16,18 +16,25 @@ constexpr long long kMaxPixels = 64ll << 20;
 
 // --- An SDL_RWops that appends to a string, so PNG bytes never touch a half-written file ---
 
-Sint64 stringSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size()); }
+Sint64 stringSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+}
 Sint64 stringSeek(SDL_RWops* rw, Sint64 offset, int whence) {
     auto* s = static_cast<std::string*>(rw->hidden.unknown.data1);
     Sint64 pos = static_cast<Sint64>(reinterpret_cast<intptr_t>(rw->hidden.unknown.data2));
-    if (whence == RW_SEEK_SET) pos = offset;
-    else if (whence == RW_SEEK_CUR) pos += offset;
-    else pos = static_cast<Sint64>(s->size()) + offset;
+    if (whence == RW_SEEK_SET)
+        pos = offset;
+    else if (whence == RW_SEEK_CUR)
+        pos += offset;
+    else
+        pos = static_cast<Sint64>(s->size()) + offset;
     if (pos < 0) return -1;
     rw->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<intptr_t>(pos));
     return pos;
 }
-size_t stringRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t stringRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
 size_t stringWrite(SDL_RWops* rw, const void* ptr, size_t size, size_t num) {
     auto* s = static_cast<std::string*>(rw->hidden.unknown.data1);
     size_t pos = static_cast<size_t>(reinterpret_cast<intptr_t>(rw->hidden.unknown.data2));
@@ -90,7 +97,8 @@ std::optional<Image> loadImageMemory(const std::string& bytes) {
     SDL_LockSurface(rgba);
     const size_t row = static_cast<size_t>(img.width) * 4;
     for (int y = 0; y < img.height; ++y)
-        std::memcpy(&img.rgba[y * row], static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, row);
+        std::memcpy(&img.rgba[y * row],
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, row);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return img;
@@ -111,9 +119,9 @@ std::string encodePNG(const Image& image) {
         return "";
     }
     // SDL only reads the pixels; the cast is for its C signature.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
+                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         log("image: cannot wrap pixels: %s", SDL_GetError());
         return "";
