@@ -9,8 +9,12 @@ namespace eng {
 
 namespace {
 // Frame sums of 1/60 land a hair short of round cue times; treat those as reached.
-constexpr double kTimeEpsilon = 1e-9;
+constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
+
+// Cue times are decimal seconds; a float such as 0.8f is 0.80000001, and a hundred of them
+// in a chain would push a cue into the next frame. Durations are kept to the microsecond.
+double exactSeconds(float seconds) { return seconds > 0 ? std::round(double(seconds) * 1e6) / 1e6 : 0.0; }
 
 void Action::startWithTarget(Node* target) {
     target_ = target;
@@ -91,7 +95,7 @@ class JumpBy : public PositionCurve {
 public:
     JumpBy(double d, Vec2 delta, float h, int n) : PositionCurve(d), delta_(delta), height_(h), jumps_(n) {}
     Vec2 offset(float t) const override {
-        if (t >= 1) return delta_;
+        if (t == 1.0f) return delta_;
         double frac = std::fmod(double(t) * jumps_, 1.0);
         double y = height_ * 4 * frac * (1 - frac) + delta_.y * t;
         return {delta_.x * t, float(y)};
@@ -116,7 +120,7 @@ class BezierBy : public PositionCurve {
 public:
     BezierBy(double d, Vec2 c1, Vec2 c2, Vec2 end) : PositionCurve(d), c1_(c1), c2_(c2), end_(end) {}
     Vec2 offset(float t) const override {
-        if (t >= 1) return end_;
+        if (t == 1.0f) return end_;
         float u = 1 - t;
         float b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
         return c1_ * b1 + c2_ * b2 + end_ * b3;
@@ -137,7 +141,7 @@ public:
     void update(float t) override {
         if (!target_) return;
         start_ += target_->getRotation() - previous_;
-        float r = t >= 1 ? start_ + angle_ : start_ + angle_ * t;
+        float r = t == 1.0f ? start_ + angle_ : start_ + angle_ * t;
         target_->setRotation(r);
         previous_ = r;
     }
@@ -177,7 +181,7 @@ public:
     }
     void update(float t) override {
         if (!target_) return;
-        if (t >= 1) target_->setScale(x0_ + dx_, y0_ + dy_);
+        if (t == 1.0f) target_->setScale(x0_ + dx_, y0_ + dy_);
         else target_->setScale(x0_ + dx_ * t, y0_ + dy_ * t);
     }
 
@@ -226,7 +230,7 @@ private:
 
 class DelayTime : public ActionInterval {
 public:
-    using ActionInterval::ActionInterval;
+    explicit DelayTime(double d) : ActionInterval(d) {}
 };
 
 class Animate : public ActionInterval {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "eng/actions.h"
 #include "eng/audio.h"
 #include "eng/event_log.h"
 #include "eng/input.h"
@@ -102,7 +103,7 @@ void Director::replaceScene(Scene* scene) {
 void Director::replaceScene(Scene* scene, float fadeDuration) {
     next_ = scene;
     nextIsSet_ = true;
-    fade.duration = fadeDuration;
+    fade.duration = exactSeconds(fadeDuration);
     if (onSceneReplaced) onSceneReplaced(scene, fadeDuration);
 }
 

@@ -98,14 +98,15 @@ void Scheduler::schedule(std::function<void(float)> fn, Node* target, const std:
     for (Timer& t : timers_)
         if (!t.dead && t.target == target && t.key == key) {
             t.fn = std::move(fn);
-            t.interval = interval;
+            t.interval = exactSeconds(interval);
             t.repeat = repeat;
-            t.delay = delay;
+            t.delay = delay < 0 ? -1.0 : exactSeconds(delay);
             t.elapsed = 0;
             t.fired = 0;
             return;
         }
-    timers_.push_back({target, key, std::move(fn), interval, delay, 0.0, repeat, 0, paused, false});
+    timers_.push_back({target, key, std::move(fn), exactSeconds(interval), delay < 0 ? -1.0 : exactSeconds(delay), 0.0,
+                       repeat, 0, paused, false});
 }
 
 void Scheduler::unschedule(const std::string& key, Node* target) {
@@ -211,7 +212,7 @@ void Scheduler::update(double dt) {
             Timer& t = timers_[i];
             if (t.dead) break;
             double due = (t.fired == 0 && t.delay >= 0) ? t.delay : t.interval;
-            if (t.elapsed + 1e-9 < due) break;
+            if (t.elapsed + 1e-7 < due) break;
             t.elapsed -= due;
             t.fired++;
             bool last = t.repeat >= 0 && t.fired > t.repeat;

@@ -107,12 +107,12 @@ TEST_F(ActionsTest, NinetySecondChainFiresEveryCallOnItsFrame) {
     std::vector<long> firedFrames;
     std::vector<Action*> steps;
     double t = 0;
-    const float gaps[] = {3.75f, 0.8f, 1.6f, 0.4f, 2.65f, 0.05f, 6.4f};
+    const double gaps[] = {3.75, 0.8, 1.6, 0.4, 2.65, 0.05, 6.4, 0.15, 1.3};
     for (int i = 0; t < 90; ++i) {
-        float g = gaps[i % 7];
+        double g = gaps[i % 9];
         t += g;
         cueTimes.push_back(t);
-        steps.push_back(delay(g));
+        steps.push_back(delay(float(g)));
         steps.push_back(call([&firedFrames, this] { firedFrames.push_back(frame + 1); }));
     }
     n->runAction(sequence(steps));
@@ -161,13 +161,16 @@ TEST_F(ActionsTest, RepeatForeverRunsUntilStoppedAndStopFreezes) {
     EXPECT_NEAR(x, 5, 0.01);
 }
 
+// Removing a node cleans it up: the rest of its sequence does not run, and nothing dangles.
 TEST_F(ActionsTest, RemoveSelfInsideASequenceIsSafe) {
     Node* n = addNode();
     bool after = false;
     n->runAction(sequence({delay(0.1f), removeSelf(), call([&] { after = true; })}));
+    n->runAction(moveBy(1.0f, {10, 0}));
     frames(10);
     EXPECT_TRUE(scene->getChildren().empty());
-    EXPECT_TRUE(after);
+    EXPECT_FALSE(after);
+    frames(10);
 }
 
 TEST_F(ActionsTest, ActionsOfANodeOutsideTheRunningSceneWaitUntilItEnters) {

@@ -4,6 +4,7 @@
 // frame to whatever follows it, so long chains never drift.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -36,10 +37,13 @@ protected:
     int tag_ = -1;
 };
 
+/// Seconds rounded to the microsecond, so decimal cue times add up exactly.
+double exactSeconds(float seconds);
+
 // An action that runs over time; subclasses implement update(progress 0..1).
 class ActionInterval : public Action {
 public:
-    explicit ActionInterval(double duration) : duration_(duration > 0 ? duration : 0) {}
+    explicit ActionInterval(double duration) : duration_(duration > 0 ? std::round(duration * 1e6) / 1e6 : 0.0) {}
     void startWithTarget(Node* target) override;
     double advance(double dt) override;
     double duration() const override { return duration_; }
