@@ -155,11 +155,12 @@ int Downloader::createDownloadFileTask(const std::string& url, const std::string
         runOnMainThread([shared, generation, task = std::move(task), out = std::move(out)] {
             Shared& s = *shared;
             if (!s.owner || s.generation.load() != generation) return;
+            // Call copies: a call-back may destroy its own downloader (a slot taking a new one).
             if (out.ok) {
-                if (s.owner->onFileTaskSuccess) s.owner->onFileTaskSuccess(task);
+                if (auto success = s.owner->onFileTaskSuccess) success(task);
             } else {
                 log("download %s failed: %s", task.requestURL.c_str(), out.error.c_str());
-                if (s.owner->onTaskError) s.owner->onTaskError(task, out.code, out.internal, out.error);
+                if (auto error = s.owner->onTaskError) error(task, out.code, out.internal, out.error);
             }
         });
     };

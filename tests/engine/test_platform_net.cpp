@@ -432,6 +432,25 @@ TEST_F(NetTest, ResultQueuedBeforeTheDownloaderDiedIsDropped) {
     EXPECT_EQ(Files::readFile(dir_ + "/done").value_or(""), binaryBody());
 }
 
+TEST_F(NetTest, CallBackMayReplaceItsOwnDownloader) {
+    // A download slot: the success call-back puts a new downloader into the same slot,
+    // destroying the one whose call-back is running.
+    std::unique_ptr<Downloader> slot = std::make_unique<Downloader>();
+    std::string captured = "kept alive while the call-back runs";
+    std::string seenAfterReset;
+    bool secondDone = false;
+    slot->onFileTaskSuccess = [&, captured](const DownloadTask&) {
+        slot = std::make_unique<Downloader>();
+        seenAfterReset = captured;  // reads this call-back's own capture after the reset
+        slot->onFileTaskSuccess = [&](const DownloadTask&) { secondDone = true; };
+        slot->createDownloadFileTask(server_.url("/hello.bin"), dir_ + "/second");
+    };
+    slot->createDownloadFileTask(server_.url("/hello.bin"), dir_ + "/first");
+    ASSERT_TRUE(pumpUntil([&] { return secondDone; }));
+    EXPECT_EQ(seenAfterReset, captured);
+    EXPECT_EQ(Files::readFile(dir_ + "/second").value_or(""), binaryBody());
+}
+
 // --- HTTP client ---
 
 TEST_F(NetTest, HttpGetAnswersOnTheMainThread) {
