@@ -16,13 +16,19 @@ unsigned nextEmitterSeed() {
     return 0x9E3779B9u * ++count + 0x7F4A7C15u;
 }
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
-uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
+uint8_t toByte(float v) {
+    return uint8_t(clamp01(v) * 255.0f + 0.5f);
+}
 
 }  // namespace
 
-ParticleSystem* ParticleSystem::create(int totalParticles) { return make<ParticleSystem>(totalParticles); }
+ParticleSystem* ParticleSystem::create(int totalParticles) {
+    return make<ParticleSystem>(totalParticles);
+}
 
 ParticleSystem::ParticleSystem(int totalParticles)
     : totalParticles_(std::max(0, totalParticles)), rng_(nextEmitterSeed()) {
@@ -84,7 +90,9 @@ void ParticleSystem::resetSystem() {
     particles_.clear();
 }
 
-float ParticleSystem::randomMinus1To1() { return float(double(rng_()) / 4294967295.0 * 2.0 - 1.0); }
+float ParticleSystem::randomMinus1To1() {
+    return float(double(rng_()) / 4294967295.0 * 2.0 - 1.0);
+}
 
 void ParticleSystem::emitParticles(double seconds) {
     if (emissionRate_ <= 0 || seconds <= 0) return;
