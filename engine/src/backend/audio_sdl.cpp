@@ -1,0 +1,288 @@
+// The SDL2_mixer audio backend: effects as cached chunks on mixer channels, the music
+// channel as one Mix_Music.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "audio_internal.h"
+#include "eng/base.h"
+
+namespace eng {
+namespace audio_detail {
+
+namespace {
+
+constexpr int kStartChannels = 32;
+// Channels grow up to this many; past it the oldest effect gives way.
+constexpr int kMaxChannels = 256;
+
+// The mixer's call-backs run on the audio thread (or inside a halt on the main thread), so
+// they only raise flags; the main thread reads them and keeps all other state itself.
+std::atomic<bool> gChannelDone[kMaxChannels];
+std::atomic<unsigned> gMusicEnds{0};
+
+void onChannelFinished(int channel) {
+    if (channel >= 0 && channel < kMaxChannels) gChannelDone[channel].store(true);
+}
+
+void onMusicFinished() {
+    gMusicEnds.fetch_add(1);
+}
+
+int mixVolume(float v) {
+    return int(std::lround(std::min(1.0f, std::max(0.0f, v)) * MIX_MAX_VOLUME));
+}
+
+class SdlAudio final : public Audio {
+public:
+    // Opens the device; false (logged) when there is none.
+    bool open() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            log("audio: cannot start SDL audio: %s", SDL_GetError());
+            return false;
+        }
+        subsystem_ = true;
+        if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) log("audio: no Ogg decoder: %s", Mix_GetError());
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            log("audio: cannot open the audio device: %s", Mix_GetError());
+            return false;
+        }
+        deviceOpen_ = true;
+        channels_ = Mix_AllocateChannels(kStartChannels);
+        owners_.assign(size_t(kMaxChannels), Owner{});
+        for (auto& done : gChannelDone) done.store(false);
+        Mix_ChannelFinished(onChannelFinished);
+        Mix_HookMusicFinished(onMusicFinished);
+        Mix_VolumeMusic(mixVolume(volume_));
+        log("audio: SDL mixer on \"%s\"", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
+        return true;
+    }
+
+    ~SdlAudio() override {
+        if (deviceOpen_) {
+            Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+            Mix_ChannelFinished(nullptr);
+            Mix_HookMusicFinished(nullptr);
+            for (auto& c : chunks_)
+                if (c.second) Mix_FreeChunk(c.second);
+            if (music_) Mix_FreeMusic(music_);
+            Mix_CloseAudio();
+        }
+        if (subsystem_) {
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+
+    // --- Music ---
+
+    void playBackgroundMusic(const std::string& path, bool loop) override {
+        Mix_HaltMusic();
+        musicState_ = Stopped;
+        std::string full = fullPath(path);
+        if (full != musicFile_ || !music_) {
+            if (music_) Mix_FreeMusic(music_);
+            music_ = nullptr;
+            musicFile_ = full;
+            if (!fileExists(full)) {
+                reportMissing(path);
+            } else if (!(music_ = Mix_LoadMUS(full.c_str()))) {
+                log("bad sound: %s (%s)", relativeName(path).c_str(), Mix_GetError());
+            }
+        }
+        musicPath_ = path;
+        if (!music_) return;
+        // Ends reported from here on belong to this track.
+        musicEndsAtStart_ = gMusicEnds.load();
+        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+            log("audio: cannot play %s: %s", relativeName(path).c_str(), Mix_GetError());
+            return;
+        }
+        musicState_ = Playing;
+    }
+    void stopBackgroundMusic() override {
+        Mix_HaltMusic();
+        musicState_ = Stopped;
+    }
+    void pauseBackgroundMusic() override {
+        if (!isBackgroundMusicPlaying() || musicState_ != Playing) return;
+        Mix_PauseMusic();
+        musicState_ = Paused;
+    }
+    void resumeBackgroundMusic() override {
+        if (!isBackgroundMusicPlaying() || musicState_ != Paused) return;
+        Mix_ResumeMusic();
+        musicState_ = Playing;
+    }
+    bool isBackgroundMusicPlaying() override {
+        if (musicState_ != Stopped && (gMusicEnds.load() != musicEndsAtStart_ || !Mix_PlayingMusic()))
+            musicState_ = Stopped;
+        return musicState_ != Stopped;
+    }
+    float getBackgroundMusicVolume() override { return volume_; }
+    void setBackgroundMusicVolume(float volume) override {
+        volume_ = volume;
+        Mix_VolumeMusic(mixVolume(volume));
+    }
+
+    // --- Effects ---
+
+    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
+        unsigned id = nextEffectId();
+        Mix_Chunk* chunk = load(path);
+        if (!chunk) return id;
+        reap();
+        int ch = freeChannel();
+        // Volume and panning go on before the sound starts, so its first samples have them.
+        Mix_Volume(ch, mixVolume(gain));
+        float p = std::min(1.0f, std::max(-1.0f, pan));
+        Mix_SetPanning(ch, Uint8(p > 0 ? std::lround(255 * (1 - p)) : 255),
+                       Uint8(p < 0 ? std::lround(255 * (1 + p)) : 255));
+        if (pitch != 1.0f && !pitchWarned_) {
+            log("audio: effect pitch is not supported on this device, playing at pitch 1");
+            pitchWarned_ = true;
+        }
+        if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+            log("audio: cannot play %s: %s", relativeName(path).c_str(), Mix_GetError());
+            return id;
+        }
+        byId_.erase(owners_[size_t(ch)].id);
+        owners_[size_t(ch)] = Owner{id, chunk};
+        byId_[id] = ch;
+        return id;
+    }
+    void stopEffect(unsigned id) override {
+        auto it = byId_.find(id);
+        if (it == byId_.end()) return;
+        int ch = it->second;
+        byId_.erase(it);
+        if (owners_[size_t(ch)].id != id) return;
+        owners_[size_t(ch)] = Owner{};
+        Mix_HaltChannel(ch);
+    }
+    void stopAllEffects() override {
+        Mix_HaltChannel(-1);
+        byId_.clear();
+        for (int ch = 0; ch < channels_; ++ch) owners_[size_t(ch)] = Owner{};
+    }
+    void pauseAllEffects() override { Mix_Pause(-1); }
+    void resumeAllEffects() override { Mix_Resume(-1); }
+    void preloadEffect(const std::string& path) override { load(path); }
+    void unloadEffect(const std::string& path) override {
+        auto it = chunks_.find(fullPath(path));
+        if (it == chunks_.end()) return;
+        Mix_Chunk* chunk = it->second;
+        chunks_.erase(it);
+        if (!chunk) return;
+        for (int ch = 0; ch < channels_; ++ch) {
+            Owner& o = owners_[size_t(ch)];
+            if (o.chunk != chunk) continue;
+            Mix_HaltChannel(ch);
+            byId_.erase(o.id);
+            o = Owner{};
+        }
+        Mix_FreeChunk(chunk);
+    }
+    bool isEffectPlaying(unsigned id) override {
+        reap();
+        auto it = byId_.find(id);
+        return it != byId_.end() && Mix_Playing(it->second);
+    }
+
+    // --- Introspection ---
+
+    const char* backendName() const override { return "sdl"; }
+    std::vector<unsigned> playingEffects() override {
+        reap();
+        std::vector<unsigned> ids;
+        for (const auto& e : byId_) ids.push_back(e.first);
+        return ids;
+    }
+    std::string backgroundMusicPath() override { return musicPath_; }
+    bool isBackgroundMusicPaused() override { return isBackgroundMusicPlaying() && musicState_ == Paused; }
+
+private:
+    struct Owner {
+        unsigned id = 0;  // the effect last started on the channel, 0 if none
+        Mix_Chunk* chunk = nullptr;
+    };
+    enum MusicState { Stopped, Playing, Paused };
+
+    // The cached chunk for a path, loading it on first use; null (logged once) if it
+    // cannot be had.
+    Mix_Chunk* load(const std::string& path) {
+        std::string full = fullPath(path);
+        auto it = chunks_.find(full);
+        if (it != chunks_.end()) return it->second;
+        Mix_Chunk* chunk = nullptr;
+        if (!fileExists(full))
+            reportMissing(path);
+        else if (!(chunk = Mix_LoadWAV(full.c_str())))
+            log("bad sound: %s (%s)", relativeName(path).c_str(), Mix_GetError());
+        chunks_[full] = chunk;
+        return chunk;
+    }
+
+    // Forgets the ids of channels that finished since the last look.
+    void reap() {
+        for (int ch = 0; ch < channels_; ++ch) {
+            if (!gChannelDone[ch].exchange(false)) continue;
+            Owner& o = owners_[size_t(ch)];
+            if (o.id == 0 || Mix_Playing(ch)) continue;
+            byId_.erase(o.id);
+            o = Owner{};
+        }
+    }
+
+    // A channel with nothing on it: a free one, else one of more channels, else the
+    // channel of the oldest effect, which is stopped.
+    int freeChannel() {
+        for (int ch = 0; ch < channels_; ++ch)
+            if (!Mix_Playing(ch)) return ch;
+        if (channels_ < kMaxChannels) {
+            int first = channels_;
+            channels_ = Mix_AllocateChannels(std::min(kMaxChannels, channels_ * 2));
+            if (channels_ > first) return first;
+        }
+        int oldest = 0;
+        for (int ch = 1; ch < channels_; ++ch) {
+            unsigned id = owners_[size_t(ch)].id;
+            if (id != 0 && (owners_[size_t(oldest)].id == 0 || id < owners_[size_t(oldest)].id)) oldest = ch;
+        }
+        Mix_HaltChannel(oldest);
+        byId_.erase(owners_[size_t(oldest)].id);
+        owners_[size_t(oldest)] = Owner{};
+        return oldest;
+    }
+
+    bool subsystem_ = false;
+    bool deviceOpen_ = false;
+    bool pitchWarned_ = false;
+    int channels_ = 0;
+    std::vector<Owner> owners_;
+    std::map<unsigned, int> byId_;                        // effects that play (or are paused) -> channel
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // by full path; null when unloadable
+
+    Mix_Music* music_ = nullptr;
+    std::string musicFile_;
+    std::string musicPath_;
+    MusicState musicState_ = Stopped;
+    unsigned musicEndsAtStart_ = 0;
+    float volume_ = 1.0f;
+};
+
+}  // namespace
+
+std::unique_ptr<Audio> makeSdlAudio() {
+    auto audio = std::make_unique<SdlAudio>();
+    if (!audio->open()) return nullptr;
+    return audio;
+}
+
+}  // namespace audio_detail
+}  // namespace eng
