@@ -1,0 +1,409 @@
+#include "app/Runner.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "app/ScreenRegistry.h"
+#include "app/Script.h"
+#include "eng/audio.h"
+#include "eng/backend.h"
+#include "eng/director.h"
+#include "eng/net.h"
+#include "eng/dump.h"
+#include "eng/event_log.h"
+#include "eng/files.h"
+#include "eng/image.h"
+#include "eng/input.h"
+#include "eng/layer.h"
+#include "eng/platform.h"
+#include "eng/renderer.h"
+#include "eng/settings.h"
+#include "host/CreativeWrapperListener.h"
+#include "screens/Placeholders.h"
+#include "services/GlobalVar.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Options {
+    bool headless = false;
+    int width = 1024, height = 768;
+    std::string start, dataDir, assets, events, script;
+    bool hasSeed = false;
+    uint32_t seed = 0;
+    bool strictAssets = false;
+    double duration = -1;
+};
+
+const char* kUsage =
+    "usage: pimmy [options]\n"
+    "  --headless            no window or audio device; fixed 1/60 s virtual clock\n"
+    "  --window WxH          frame size in pixels (default 1024x768)\n"
+    "  --start NAME          start at this screen class instead of the splash\n"
+    "  --data-dir DIR        the writable directory (stored settings, saved pictures)\n"
+    "  --assets DIR          the generated asset tree\n"
+    "  --seed N              seed of the shared random generator\n"
+    "  --strict-assets       a missing image, sound or font fails the run\n"
+    "  --events FILE         write the event log (JSON lines)\n"
+    "  --script FILE|-       run a script of commands (see README)\n"
+    "  --duration S          headless without a script: seconds to run (default 12)\n";
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--strict-assets") o.strictAssets = true;
+        else if (a == "--window") {
+            if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 16 ||
+                o.height < 16 || o.width > 8192 || o.height > 8192) {
+                if (error.empty()) error = "--window takes WxH, for example 1280x800";
+                return false;
+            }
+        } else if (a == "--start") {
+            if (!value(o.start)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--assets") {
+            if (!value(o.assets)) return false;
+        } else if (a == "--events") {
+            if (!value(o.events)) return false;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            unsigned long n = std::strtoul(v.c_str(), &end, 10);
+            if (v.empty() || *end) {
+                error = "--seed takes a whole number";
+                return false;
+            }
+            o.hasSeed = true;
+            o.seed = uint32_t(n);
+        } else if (a == "--duration") {
+            if (!value(v)) return false;
+            o.duration = std::atof(v.c_str());
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string sceneScreen(Scene* s) {
+    if (!s) return "";
+    if (!s->screenClass().empty()) return s->screenClass();
+    for (Node* c : s->getChildren())
+        if (!c->screenClass().empty()) return c->screenClass();
+    return "";
+}
+
+// --- Script execution ---
+
+class ScriptPlayer {
+public:
+    ScriptPlayer(std::vector<ScriptCommand> commands, RenderBackend* backend)
+        : commands_(std::move(commands)), backend_(backend) {}
+
+    bool finished() const { return index_ >= commands_.size() && waitFrames_ == 0 && !dragging_; }
+    int exitCode() const { return exitCode_; }
+    bool quit() const { return quit_; }
+
+    // Runs the commands due before the next frame; returns false on a failing command.
+    bool beforeFrame() {
+        if (dragging_) {
+            ++dragFrame_;
+            float t = std::min(1.0f, float(dragFrame_) / float(dragFrames_));
+            Vec2 p = dragFrom_ + (dragTo_ - dragFrom_) * t;
+            moveTo(p);
+            if (dragFrame_ >= dragFrames_) {
+                lift();
+                dragging_ = false;
+            }
+            return true;
+        }
+        while (waitFrames_ == 0 && index_ < commands_.size() && !quit_) {
+            const ScriptCommand& c = commands_[index_++];
+            if (!run(c)) return false;
+            if (dragging_) break;
+        }
+        return true;
+    }
+
+    void afterFrame() {
+        if (waitFrames_ > 0) --waitFrames_;
+    }
+
+private:
+    bool run(const ScriptCommand& c) {
+        InputDispatcher& in = InputDispatcher::get();
+        switch (c.op) {
+            case ScriptCommand::Op::Wait: waitFrames_ = long(std::llround(c.numbers[0] / kFrame)); break;
+            case ScriptCommand::Op::Tap: {
+                Vec2 p{c.numbers[0], c.numbers[1]};
+                in.touchBegan(0, p, Director::get().designToView(p));
+                in.touchEnded(0, p, Director::get().designToView(p));
+                last_ = p;
+                break;
+            }
+            case ScriptCommand::Op::Down: {
+                last_ = {c.numbers[0], c.numbers[1]};
+                in.touchBegan(0, last_, Director::get().designToView(last_));
+                down_ = true;
+                break;
+            }
+            case ScriptCommand::Op::Move: moveTo({c.numbers[0], c.numbers[1]}); break;
+            case ScriptCommand::Op::Up: lift(); break;
+            case ScriptCommand::Op::Drag: {
+                dragFrom_ = {c.numbers[0], c.numbers[1]};
+                dragTo_ = {c.numbers[2], c.numbers[3]};
+                dragFrames_ = std::max(1L, long(std::llround(c.numbers[4] / kFrame)));
+                dragFrame_ = 0;
+                last_ = dragFrom_;
+                in.touchBegan(0, last_, Director::get().designToView(last_));
+                down_ = true;
+                dragging_ = true;
+                break;
+            }
+            case ScriptCommand::Op::KeyBack:
+                in.keyPressed(KeyCode::BACK);
+                in.keyReleased(KeyCode::BACK);
+                break;
+            case ScriptCommand::Op::Pause: CreativeWrapperListener::onAppPaused(); break;
+            case ScriptCommand::Op::Resume: CreativeWrapperListener::onAppResumed(); break;
+            case ScriptCommand::Op::Set:
+                if (!GlobalVar::setSharedValue(c.name, c.value)) return fail(c, "unknown value or bad number");
+                break;
+            case ScriptCommand::Op::Start: {
+                Scene* s = ScreenRegistry::create(c.name);
+                if (!s) return fail(c, "unknown screen class");
+                Director::get().replaceScene(s);
+                break;
+            }
+            case ScriptCommand::Op::Shot:
+                if (!shot(c.name)) return fail(c, "screenshot could not be written");
+                break;
+            case ScriptCommand::Op::Dump: {
+                std::ofstream out(c.name, std::ios::binary);
+                out << dumpDirector() << "\n";
+                if (!out) return fail(c, "dump could not be written");
+                break;
+            }
+            case ScriptCommand::Op::Quit: quit_ = true; break;
+        }
+        return true;
+    }
+
+    void moveTo(Vec2 p) {
+        last_ = p;
+        if (down_) InputDispatcher::get().touchMoved(0, p, Director::get().designToView(p));
+    }
+
+    void lift() {
+        if (!down_) return;
+        down_ = false;
+        InputDispatcher::get().touchEnded(0, last_, Director::get().designToView(last_));
+    }
+
+    bool shot(const std::string& path) {
+        if (!backend_) return false;
+        Director::get().drawFrame();
+        Image img;
+        if (!backend_->readPixels(img.rgba, img.width, img.height)) return false;
+        std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+        if (!dir.empty()) Files::createDirectories(dir);
+        return savePNG(img, path);
+    }
+
+    bool fail(const ScriptCommand& c, const std::string& why) {
+        std::fprintf(stderr, "pimmy: script line %d: %s\n", c.line, why.c_str());
+        exitCode_ = 2;
+        return false;
+    }
+
+    std::vector<ScriptCommand> commands_;
+    RenderBackend* backend_;
+    size_t index_ = 0;
+    long waitFrames_ = 0;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    Vec2 last_;
+    bool down_ = false;
+    bool dragging_ = false;
+    Vec2 dragFrom_, dragTo_;
+    long dragFrames_ = 0, dragFrame_ = 0;
+};
+
+std::string readScript(const std::string& path, bool& ok) {
+    ok = true;
+    if (path == "-") {
+        std::stringstream ss;
+        ss << std::cin.rdbuf();
+        return ss.str();
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ok = false;
+        return "";
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+int runPimmy(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!parseOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "pimmy: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+
+    registerPlaceholders();
+    if (!o.start.empty() && !ScreenRegistry::has(o.start)) {
+        std::fprintf(stderr, "pimmy: unknown screen class %s\n", o.start.c_str());
+        return 2;
+    }
+
+    std::vector<ScriptCommand> commands;
+    bool haveScript = !o.script.empty();
+    if (haveScript) {
+        bool ok;
+        std::string text = readScript(o.script, ok);
+        if (!ok) {
+            std::fprintf(stderr, "pimmy: cannot read script %s\n", o.script.c_str());
+            return 2;
+        }
+        ScriptParseResult parsed = parseScript(text, ScreenRegistry::names());
+        if (!parsed.ok()) {
+            std::fprintf(stderr, "pimmy: script %s\n", parsed.error.c_str());
+            return 2;
+        }
+        commands = std::move(parsed.commands);
+    }
+
+    // --- Platform ---
+    setHeadless(o.headless);
+    if (!o.assets.empty()) Files::setAssetRoot(o.assets);
+    else Files::setAssetRoot(PIMMY_DEFAULT_ASSETS);
+    if (!o.dataDir.empty()) Files::setWritablePath(o.dataDir);
+    Files::setStrictAssets(o.strictAssets);
+    Audio::setMissingAssetHandler([](const std::string& name) { Files::reportMissingAsset("sound", name); });
+    Audio::setAssetRoot(Files::assetRoot());
+    if (o.hasSeed) seedSharedRandom(o.seed);
+    if (!o.events.empty() && !EventLog::open(o.events)) {
+        std::fprintf(stderr, "pimmy: cannot write events to %s\n", o.events.c_str());
+        return 2;
+    }
+    Settings::load();
+    initNetwork();
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<RenderBackend> offscreen;
+    RenderBackend* backend = nullptr;
+    if (o.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        offscreen = makeSoftwareBackend(o.width, o.height);
+        backend = offscreen.get();
+    } else {
+        window = Window::open("Pimmy and her Lamb", o.width, o.height);
+        if (!window) {
+            std::fprintf(stderr, "pimmy: no window could be opened (is there a display?); try --headless\n");
+            return 1;
+        }
+        backend = window->backend();
+        o.width = window->pixelWidth();
+        o.height = window->pixelHeight();
+    }
+    if (!backend) {
+        std::fprintf(stderr, "pimmy: no renderer\n");
+        return 1;
+    }
+    Audio::init(o.headless);
+    Renderer renderer(backend);
+    Director& director = Director::get();
+    director.setRenderer(&renderer);
+    director.setFrameSize({float(o.width), float(o.height)});
+    director.onSceneReplaced = [](Scene* to, float fade) {
+        std::vector<EventField> f{field("to", sceneScreen(to))};
+        if (fade > 0) f.push_back(field("fade", double(fade)));
+        EventLog::emit("scene", f);
+    };
+
+    int code = 0;
+    {
+        AppDelegate app;
+        app.applicationDidFinishLaunching(o.start);
+
+        ScriptPlayer player(std::move(commands), backend);
+        long framesLeft = haveScript ? -1 : (o.headless ? long(std::llround((o.duration >= 0 ? o.duration : 12.0) / kFrame)) : -1);
+        Uint64 last = SDL_GetPerformanceCounter();
+        double pending = 0;
+        for (;;) {
+            if (window) {
+                if (!window->pumpEvents()) break;
+                // Real time drives fixed 1/60 s steps, so timing matches the headless clock.
+                Uint64 now = SDL_GetPerformanceCounter();
+                pending += double(now - last) / double(SDL_GetPerformanceFrequency());
+                last = now;
+                pending = std::min(pending, 0.25);
+                if (pending < kFrame) {
+                    SDL_Delay(1);
+                    continue;
+                }
+                pending -= kFrame;
+            }
+            if (haveScript) {
+                if (!player.beforeFrame()) {
+                    code = player.exitCode();
+                    break;
+                }
+                if (player.quit() || player.finished()) break;
+            } else if (framesLeft == 0) {
+                break;
+            }
+            director.step(kFrame);
+            if (haveScript) player.afterFrame();
+            if (framesLeft > 0) --framesLeft;
+            if (window) {
+                director.drawFrame();
+                backend->present();
+            }
+            if (director.isEnded()) break;
+        }
+        director.reset();
+    }
+    Audio::end();
+    EventLog::close();
+
+    if (code == 0 && o.strictAssets && !Files::missingAssets().empty()) {
+        for (const std::string& m : Files::missingAssets()) std::fprintf(stderr, "pimmy: missing asset %s\n", m.c_str());
+        code = 3;
+    }
+    return code;
+}

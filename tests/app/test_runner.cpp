@@ -1,0 +1,71 @@
+// The runner's script interface: bad lines are refused with their line number; commands act.
+#include <gtest/gtest.h>
+
+#include "app/Script.h"
+#include "app_test_support.h"
+
+TEST(ScriptParse, AcceptsEveryCommandAndSkipsComments) {
+    auto r = parseScript(
+        "# a comment\n"
+        "wait 1.5\n tap 10 20  # trailing\n down 1 2\nmove 3 4\nup\ndrag 0 0 100 100 0.5\n"
+        "key back\npause\nresume\nset resultsStar 0\nstart SceneMenu\nshot a.png\ndump a.json\nquit\n\n",
+        {"SceneMenu"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.commands.size(), 14u);
+    EXPECT_EQ(r.commands[0].line, 2);
+    EXPECT_FLOAT_EQ(r.commands[0].numbers[0], 1.5f);
+}
+
+TEST(ScriptParse, BadLinesNameTheirLine) {
+    struct Case {
+        const char* script;
+        const char* expect;
+    } cases[] = {
+        {"wait 1\nwiat 2\n", "line 2"},
+        {"tap 10\n", "line 1"},
+        {"wait abc\n", "line 1"},
+        {"wait -1\n", "line 1"},
+        {"key home\n", "line 1"},
+        {"\n\nstart NoSuchScreen\n", "line 3"},
+        {"set resultsStar\n", "line 1"},
+        {"shot\n", "line 1"},
+    };
+    for (const auto& c : cases) {
+        auto r = parseScript(c.script, {"SceneMenu"});
+        EXPECT_FALSE(r.ok()) << c.script;
+        EXPECT_NE(r.error.find(c.expect), std::string::npos) << r.error;
+    }
+}
+
+TEST(Runner, ABadScriptLineExitsWithCodeTwoNamingTheLine) {
+    auto run = apptest::runPimmy("badline", "wait 0.1\nfly 1 2\n", "--start SceneLoading");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
+}
+
+TEST(Runner, AScriptThatEndsExitsZeroAndDumpsTheTree) {
+    auto run = apptest::runPimmy("dump", "wait 0.5\ndump tree.json\nshot frame.png\n", "--start SceneLoading");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::string tree = run.read("tree.json");
+    EXPECT_NE(tree.find("\"screen\":\"SceneLoading\""), std::string::npos);
+    EXPECT_NE(tree.find("\"designSize\":[1024,768]"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(run.dir + "/frame.png"));
+}
+
+TEST(Runner, WideWindowsShowTheWholeDesignSpace) {
+    struct Case {
+        const char* window;
+        const char* policy;
+        const char* visible;
+    } cases[] = {
+        {"1024x768", "fixedHeight", "\"visibleSize\":[1024,768]"},
+        {"1280x800", "showAll", "\"visibleSize\":[1024,768]"},
+        {"1280x1024", "fixedHeight", "\"visibleSize\":[960,768]"},
+    };
+    for (const auto& c : cases) {
+        auto run = apptest::runPimmy("policy", "dump d.json\n", std::string("--start SceneLoading --window ") + c.window);
+        std::string d = run.read("d.json");
+        EXPECT_NE(d.find(std::string("\"policy\":\"") + c.policy + "\""), std::string::npos) << c.window << d.substr(0, 300);
+        EXPECT_NE(d.find(c.visible), std::string::npos) << c.window;
+    }
+}
