@@ -279,6 +279,8 @@ void Menu::onExit() {
 }
 
 bool Menu::itemContains(MenuItem* item, Touch* touch) const {
+    // An item taken out of the menu during the touch no longer counts.
+    if (item->getParent() != this) return false;
     Vec2 local = convertToNodeSpace(touch->getLocation());
     return item->getBoundingBox().containsPoint(local);
 }

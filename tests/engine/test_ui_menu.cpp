@@ -69,6 +69,12 @@ TEST_F(MenuTest, MovingOffUnpressesAndLiftingOffDoesNotActivate) {
     touchMove({200, 300});
     touchUp({200, 300});
     EXPECT_EQ(activations, 1);
+
+    // An item taken out of the menu under the finger does not fire.
+    touchDown({200, 300});
+    item->removeFromParent();
+    touchUp({200, 300});
+    EXPECT_EQ(activations, 1);
 }
 
 TEST_F(MenuTest, ItemsThatCannotBeHitLetTheTouchPass) {
