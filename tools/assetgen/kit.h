@@ -1,0 +1,9 @@
+// Everything an art or sound file needs: include this one header.
+#pragma once
+
+#include "art.h"
+#include "canvas.h"
+#include "registry.h"
+#include "rng.h"
+#include "sound.h"
+#include "zipwriter.h"
