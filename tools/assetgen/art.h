@@ -45,7 +45,8 @@ struct ButtonFace {
     double cx, cy, w, h;  // where the face ended up, for content
 };
 using ButtonContent = std::function<void(Canvas&, const ButtonFace&)>;
-void button(Canvas& c, Colour colour, Picto picto, bool pressed = false, ButtonShape shape = ButtonShape::Auto);
+void button(Canvas& c, Colour colour, Picto picto, bool pressed = false,
+            ButtonShape shape = ButtonShape::Auto);
 void button(Canvas& c, Colour colour, const ButtonContent& content, bool pressed = false,
             ButtonShape shape = ButtonShape::Auto);
 // Registers stem + "1.png" (normal) and stem + "2.png" (pressed) of w x h.
@@ -103,8 +104,8 @@ void fence(Canvas& c, double x0, double x1, double baseY, double height);
 void farmBackground(Canvas& c, unsigned seed);
 
 // --- Particle sprites (mostly white, for tinting and additive blending) ---
-void sparkle(Canvas& c, Colour colour = pal::white);        // four-point twinkle with a glow
-void softGlow(Canvas& c, Colour colour = pal::white);       // round glow to the canvas edge
+void sparkle(Canvas& c, Colour colour = pal::white);   // four-point twinkle with a glow
+void softGlow(Canvas& c, Colour colour = pal::white);  // round glow to the canvas edge
 void star(Canvas& c, double cx, double cy, double r, Fill fill, Line line = Line::outline());
 
 }  // namespace ag

@@ -23,8 +23,9 @@ const Register particleArt([] {
     });
     image("gfx/SceneSplash/Partikel2.png", 32, 32, [](Canvas& c) { softGlow(c); });
     image("gfx/SceneSplash/Partikel3.png", 32, 32, [](Canvas& c) {
-        shape(c, [](cairo_t* cr) { pathHeart(cr, 16, 17, 26); }, Fill::vertical(rgb(0xff9ec4), rgb(0xff5f8f)),
-              Line::of(2, shade(rgb(0xff5f8f), -0.3)));
+        shape(
+            c, [](cairo_t* cr) { pathHeart(cr, 16, 17, 26); }, Fill::vertical(rgb(0xff9ec4), rgb(0xff5f8f)),
+            Line::of(2, shade(rgb(0xff5f8f), -0.3)));
         ellipse(c, 11, 11, 3, 2, Fill::solid(withAlpha(pal::white, 0.8)), Line::none(), -30);
     });
 });
@@ -38,7 +39,8 @@ const Register loaderArt([] {
             double t = static_cast<double>(i + 1) / n;
             double r = 6 + 7 * t;
             Colour col = mix(rgb(0xffe0a8), pal::orange, t);
-            circle(c, 64 + 46 * std::cos(a), 64 + 46 * std::sin(a), r, Fill::soft(withAlpha(col, 0.35 + 0.65 * t)),
+            circle(c, 64 + 46 * std::cos(a), 64 + 46 * std::sin(a), r,
+                   Fill::soft(withAlpha(col, 0.35 + 0.65 * t)),
                    Line::of(3, withAlpha(pal::outline, 0.25 + 0.75 * t)));
         }
     });

@@ -67,9 +67,7 @@ void drawPicto(const Pen& pen, Picto p) {
                 pathRoundPolygon(cr, {-1.0, -0.02, 0, -0.9, 1.0, -0.02}, 0.14);
                 pathRoundRect(cr, -0.68, -0.3, 1.36, 1.15, 0.12);
             });
-            pen.cut([](cairo_t* cr) {
-                pathRoundRect(cr, -0.2, 0.28, 0.4, 0.8, 0.18);
-            });
+            pen.cut([](cairo_t* cr) { pathRoundRect(cr, -0.2, 0.28, 0.4, 0.8, 0.18); });
             break;
         case Picto::ArrowBack:
         case Picto::ArrowForward: {
@@ -83,11 +81,12 @@ void drawPicto(const Pen& pen, Picto p) {
             break;
         }
         case Picto::Close:
-            pen.line([](cairo_t* cr) {
-                seg(cr, -0.62, -0.62, 0.62, 0.62);
-                seg(cr, 0.62, -0.62, -0.62, 0.62);
-            },
-                     0.4);
+            pen.line(
+                [](cairo_t* cr) {
+                    seg(cr, -0.62, -0.62, 0.62, 0.62);
+                    seg(cr, 0.62, -0.62, -0.62, 0.62);
+                },
+                0.4);
             break;
         case Picto::Replay: {
             double r = 0.62, ae = 1.5 * M_PI;
@@ -114,19 +113,21 @@ void drawPicto(const Pen& pen, Picto p) {
                 pathRoundRect(cr, -0.82, -0.66, 1.64, 0.24, 0.1);
                 pathRoundPolygon(cr, {-0.64, -0.32, 0.64, -0.32, 0.52, 0.92, -0.52, 0.92}, 0.14);
             });
-            pen.line([](cairo_t* cr) {
-                cairo_move_to(cr, -0.24, -0.68);
-                cairo_line_to(cr, -0.24, -0.84);
-                cairo_line_to(cr, 0.24, -0.84);
-                cairo_line_to(cr, 0.24, -0.68);
-            },
-                     0.14);
-            pen.line([](cairo_t* cr) {
-                seg(cr, -0.26, -0.1, -0.22, 0.68);
-                seg(cr, 0, -0.1, 0, 0.68);
-                seg(cr, 0.26, -0.1, 0.22, 0.68);
-            },
-                     0.12, true);
+            pen.line(
+                [](cairo_t* cr) {
+                    cairo_move_to(cr, -0.24, -0.68);
+                    cairo_line_to(cr, -0.24, -0.84);
+                    cairo_line_to(cr, 0.24, -0.84);
+                    cairo_line_to(cr, 0.24, -0.68);
+                },
+                0.14);
+            pen.line(
+                [](cairo_t* cr) {
+                    seg(cr, -0.26, -0.1, -0.22, 0.68);
+                    seg(cr, 0, -0.1, 0, 0.68);
+                    seg(cr, 0.26, -0.1, 0.22, 0.68);
+                },
+                0.12, true);
             break;
         case Picto::Crayon:
             cairo_save(cr);
@@ -135,11 +136,12 @@ void drawPicto(const Pen& pen, Picto p) {
                 pathRoundRect(cr, -0.95, -0.3, 1.4, 0.6, 0.1);
                 pathRoundPolygon(cr, {0.38, -0.3, 1.0, 0, 0.38, 0.3}, 0.08);
             });
-            pen.line([](cairo_t* cr) {
-                seg(cr, -0.55, -0.4, -0.55, 0.4);
-                seg(cr, 0.12, -0.4, 0.12, 0.4);
-            },
-                     0.09, true);
+            pen.line(
+                [](cairo_t* cr) {
+                    seg(cr, -0.55, -0.4, -0.55, 0.4);
+                    seg(cr, 0.12, -0.4, 0.12, 0.4);
+                },
+                0.09, true);
             cairo_restore(cr);
             break;
         case Picto::Brush:
@@ -202,7 +204,9 @@ void drawPicto(const Pen& pen, Picto p) {
             break;
         case Picto::Bag:
             pen.line([](cairo_t* cr) { cairo_arc(cr, 0, -0.32, 0.34, M_PI, 2 * M_PI); }, 0.16);
-            pen.fill([](cairo_t* cr) { pathRoundPolygon(cr, {-0.74, -0.3, 0.74, -0.3, 0.84, 0.9, -0.84, 0.9}, 0.16); });
+            pen.fill([](cairo_t* cr) {
+                pathRoundPolygon(cr, {-0.74, -0.3, 0.74, -0.3, 0.84, 0.9, -0.84, 0.9}, 0.16);
+            });
             pen.cut([](cairo_t* cr) {
                 pathCircle(cr, -0.34, -0.08, 0.08);
                 pathCircle(cr, 0.34, -0.08, 0.08);
@@ -218,20 +222,22 @@ void drawPicto(const Pen& pen, Picto p) {
             pen.fill([](cairo_t* cr) { pathStar(cr, 0, 0.06, 1.0, 0.46, 5); });
             break;
         case Picto::Check:
-            pen.line([](cairo_t* cr) {
-                cairo_move_to(cr, -0.66, 0.02);
-                cairo_line_to(cr, -0.18, 0.5);
-                cairo_line_to(cr, 0.7, -0.5);
-            },
-                     0.36);
+            pen.line(
+                [](cairo_t* cr) {
+                    cairo_move_to(cr, -0.66, 0.02);
+                    cairo_line_to(cr, -0.18, 0.5);
+                    cairo_line_to(cr, 0.7, -0.5);
+                },
+                0.36);
             break;
         case Picto::Lock:
-            pen.line([](cairo_t* cr) {
-                cairo_move_to(cr, -0.4, -0.05);
-                cairo_arc(cr, 0, -0.32, 0.4, M_PI, 2 * M_PI);
-                cairo_line_to(cr, 0.4, -0.05);
-            },
-                     0.22);
+            pen.line(
+                [](cairo_t* cr) {
+                    cairo_move_to(cr, -0.4, -0.05);
+                    cairo_arc(cr, 0, -0.32, 0.4, M_PI, 2 * M_PI);
+                    cairo_line_to(cr, 0.4, -0.05);
+                },
+                0.22);
             pen.fill([](cairo_t* cr) { pathRoundRect(cr, -0.72, -0.12, 1.44, 1.04, 0.2); });
             pen.cut([](cairo_t* cr) {
                 pathCircle(cr, 0, 0.28, 0.14);
@@ -306,9 +312,8 @@ void button(Canvas& c, Colour colour, const ButtonContent& content, bool pressed
         facePath(form, m + 2, fy + 2, fw - 4, fh - 4)(cr);
         cairo_clip(cr);
         double sh = fh * 0.42;
-        ellipse(c, m + fw / 2, fy + sh * 0.45, fw * 0.42, sh * 0.5, Fill::vertical(withAlpha(pal::white, 0.38),
-                                                                                    withAlpha(pal::white, 0.04)),
-                Line::none());
+        ellipse(c, m + fw / 2, fy + sh * 0.45, fw * 0.42, sh * 0.5,
+                Fill::vertical(withAlpha(pal::white, 0.38), withAlpha(pal::white, 0.04)), Line::none());
     }
     if (content) content(c, {m + fw / 2, fy + fh / 2, fw, fh});
 }
@@ -330,7 +335,8 @@ void buttonPair(const std::string& stem, int w, int h, Colour colour, Picto pict
     image(stem + "2.png", w, h, [=](Canvas& c) { button(c, colour, picto, true, shape); });
 }
 
-void buttonPair(const std::string& stem, int w, int h, Colour colour, ButtonContent content, ButtonShape shape) {
+void buttonPair(const std::string& stem, int w, int h, Colour colour, ButtonContent content,
+                ButtonShape shape) {
     image(stem + "1.png", w, h, [=](Canvas& c) { button(c, colour, content, false, shape); });
     image(stem + "2.png", w, h, [=](Canvas& c) { button(c, colour, content, true, shape); });
 }

@@ -1,12 +1,12 @@
 #include "canvas.h"
 
 #include <fontconfig/fontconfig.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
-#include <strings.h>
 
 #include "registry.h"
 
@@ -56,7 +56,8 @@ std::string Canvas::png() const {
     cairo_surface_flush(surface_);
     std::string bytes;
     cairo_status_t st = cairo_surface_write_to_png_stream(surface_, appendBytes, &bytes);
-    if (st != CAIRO_STATUS_SUCCESS) throw AssetError(std::string("PNG encoding failed: ") + cairo_status_to_string(st));
+    if (st != CAIRO_STATUS_SUCCESS)
+        throw AssetError(std::string("PNG encoding failed: ") + cairo_status_to_string(st));
     return bytes;
 }
 
@@ -147,9 +148,11 @@ void pathStar(cairo_t* cr, double cx, double cy, double outer, double inner, int
 
 void pathHeart(cairo_t* cr, double cx, double cy, double s) {
     cairo_move_to(cr, cx, cy + 0.42 * s);
-    cairo_curve_to(cr, cx - 0.12 * s, cy + 0.30 * s, cx - 0.5 * s, cy + 0.08 * s, cx - 0.5 * s, cy - 0.16 * s);
+    cairo_curve_to(cr, cx - 0.12 * s, cy + 0.30 * s, cx - 0.5 * s, cy + 0.08 * s, cx - 0.5 * s,
+                   cy - 0.16 * s);
     cairo_curve_to(cr, cx - 0.5 * s, cy - 0.42 * s, cx - 0.16 * s, cy - 0.52 * s, cx, cy - 0.27 * s);
-    cairo_curve_to(cr, cx + 0.16 * s, cy - 0.52 * s, cx + 0.5 * s, cy - 0.42 * s, cx + 0.5 * s, cy - 0.16 * s);
+    cairo_curve_to(cr, cx + 0.16 * s, cy - 0.52 * s, cx + 0.5 * s, cy - 0.42 * s, cx + 0.5 * s,
+                   cy - 0.16 * s);
     cairo_curve_to(cr, cx + 0.5 * s, cy + 0.08 * s, cx + 0.12 * s, cy + 0.30 * s, cx, cy + 0.42 * s);
     cairo_close_path(cr);
 }
@@ -211,23 +214,28 @@ void shape(Canvas& c, const PathFn& path, Fill fill, Line line) {
 }
 
 void rect(Canvas& c, double x, double y, double w, double h, Fill fill, Line line) {
-    shape(c, [=](cairo_t* cr) { cairo_rectangle(cr, x, y, w, h); }, fill, line);
+    shape(
+        c, [=](cairo_t* cr) { cairo_rectangle(cr, x, y, w, h); }, fill, line);
 }
 
 void roundRect(Canvas& c, double x, double y, double w, double h, double r, Fill fill, Line line) {
-    shape(c, [=](cairo_t* cr) { pathRoundRect(cr, x, y, w, h, r); }, fill, line);
+    shape(
+        c, [=](cairo_t* cr) { pathRoundRect(cr, x, y, w, h, r); }, fill, line);
 }
 
 void circle(Canvas& c, double cx, double cy, double r, Fill fill, Line line) {
-    shape(c, [=](cairo_t* cr) { pathCircle(cr, cx, cy, r); }, fill, line);
+    shape(
+        c, [=](cairo_t* cr) { pathCircle(cr, cx, cy, r); }, fill, line);
 }
 
 void ellipse(Canvas& c, double cx, double cy, double rx, double ry, Fill fill, Line line, double angleDeg) {
-    shape(c, [=](cairo_t* cr) { pathEllipse(cr, cx, cy, rx, ry, angleDeg); }, fill, line);
+    shape(
+        c, [=](cairo_t* cr) { pathEllipse(cr, cx, cy, rx, ry, angleDeg); }, fill, line);
 }
 
 void polygon(Canvas& c, const std::vector<double>& xy, Fill fill, Line line) {
-    shape(c, [&](cairo_t* cr) { pathPolygon(cr, xy); }, fill, line);
+    shape(
+        c, [&](cairo_t* cr) { pathPolygon(cr, xy); }, fill, line);
 }
 
 void stroke(Canvas& c, const PathFn& path, double width, Colour colour) {
@@ -409,9 +417,15 @@ std::vector<LineInk> inkOf(const std::string& text, const TextStyle& st) {
     return out;
 }
 
-double lineStep(const TextStyle& st) { return st.size * 1.12; }
-double shadowDrop(const TextStyle& st) { return st.shadow ? st.size * 0.06 : 0; }
-double shadowBlur(const TextStyle& st) { return st.shadow ? st.size * 0.08 : 0; }
+double lineStep(const TextStyle& st) {
+    return st.size * 1.12;
+}
+double shadowDrop(const TextStyle& st) {
+    return st.shadow ? st.size * 0.06 : 0;
+}
+double shadowBlur(const TextStyle& st) {
+    return st.shadow ? st.size * 0.08 : 0;
+}
 
 }  // namespace
 
@@ -468,9 +482,11 @@ std::string requireFont(const std::string& family) {
     int weight = 0;
     if (match) {
         FcChar8* fam = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch) got = reinterpret_cast<char*>(fam);
+        if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch)
+            got = reinterpret_cast<char*>(fam);
         FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+            file = reinterpret_cast<char*>(path);
         FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
         FcPatternDestroy(match);
     }

@@ -15,12 +15,15 @@ constexpr Colour kCollar = rgb(0xffffff);
 constexpr Colour kEarInside = rgb(0xf4a6b0);
 constexpr Colour kHoof = rgb(0x3e322d);
 
-double rad(double deg) { return deg * M_PI / 180; }
+double rad(double deg) {
+    return deg * M_PI / 180;
+}
 
 void eye(Canvas& c, double x, double y, double rx, double ry, bool closed) {
     if (closed) {
-        stroke(c, [=](cairo_t* cr) { cairo_arc_negative(cr, x, y - ry * 0.4, rx * 1.2, rad(160), rad(20)); },
-               std::max(2.0, rx * 0.45), kEye);
+        stroke(
+            c, [=](cairo_t* cr) { cairo_arc_negative(cr, x, y - ry * 0.4, rx * 1.2, rad(160), rad(20)); },
+            std::max(2.0, rx * 0.45), kEye);
         return;
     }
     ellipse(c, x, y, rx, ry, Fill::solid(kEye), Line::none());
@@ -56,36 +59,39 @@ void pimmyLeg(Canvas& c, double hx, double hy, double r) {
 
 void pimmyBody(Canvas& c, double cx, double top, double r, const PimmyLook& look) {
     double h = r * 1.75;
-    shape(c,
-          [=](cairo_t* cr) {
-              // A bell-shaped dress with a scalloped hem.
-              cairo_move_to(cr, cx - r * 0.42, top);
-              cairo_line_to(cr, cx + r * 0.42, top);
-              cairo_curve_to(cr, cx + r * 0.6, top + h * 0.35, cx + r * 0.95, top + h * 0.7, cx + r * 1.0,
-                             top + h * 0.92);
-              int n = 4;
-              for (int i = 0; i < n; ++i) {
-                  double x0 = cx + r * 1.0 - 2.0 * r * i / n, x1 = cx + r * 1.0 - 2.0 * r * (i + 1) / n;
-                  cairo_curve_to(cr, x0 - r * 0.05, top + h * 1.06, x1 + r * 0.05, top + h * 1.06, x1,
-                                 top + h * 0.92);
-              }
-              cairo_curve_to(cr, cx - r * 0.95, top + h * 0.7, cx - r * 0.6, top + h * 0.35, cx - r * 0.42,
-                             top);
-              cairo_close_path(cr);
-          },
-          Fill::soft(look.dress));
+    shape(
+        c,
+        [=](cairo_t* cr) {
+            // A bell-shaped dress with a scalloped hem.
+            cairo_move_to(cr, cx - r * 0.42, top);
+            cairo_line_to(cr, cx + r * 0.42, top);
+            cairo_curve_to(cr, cx + r * 0.6, top + h * 0.35, cx + r * 0.95, top + h * 0.7, cx + r * 1.0,
+                           top + h * 0.92);
+            int n = 4;
+            for (int i = 0; i < n; ++i) {
+                double x0 = cx + r * 1.0 - 2.0 * r * i / n, x1 = cx + r * 1.0 - 2.0 * r * (i + 1) / n;
+                cairo_curve_to(cr, x0 - r * 0.05, top + h * 1.06, x1 + r * 0.05, top + h * 1.06, x1,
+                               top + h * 0.92);
+            }
+            cairo_curve_to(cr, cx - r * 0.95, top + h * 0.7, cx - r * 0.6, top + h * 0.35, cx - r * 0.42,
+                           top);
+            cairo_close_path(cr);
+        },
+        Fill::soft(look.dress));
     // White collar and two buttons.
-    shape(c,
-          [=](cairo_t* cr) {
-              cairo_move_to(cr, cx - r * 0.42, top - r * 0.02);
-              cairo_curve_to(cr, cx - r * 0.4, top + r * 0.3, cx - r * 0.05, top + r * 0.3, cx, top + r * 0.12);
-              cairo_curve_to(cr, cx + r * 0.05, top + r * 0.3, cx + r * 0.4, top + r * 0.3, cx + r * 0.42,
-                             top - r * 0.02);
-              cairo_close_path(cr);
-          },
-          Fill::solid(kCollar), Line::of(3, pal::outline));
+    shape(
+        c,
+        [=](cairo_t* cr) {
+            cairo_move_to(cr, cx - r * 0.42, top - r * 0.02);
+            cairo_curve_to(cr, cx - r * 0.4, top + r * 0.3, cx - r * 0.05, top + r * 0.3, cx, top + r * 0.12);
+            cairo_curve_to(cr, cx + r * 0.05, top + r * 0.3, cx + r * 0.4, top + r * 0.3, cx + r * 0.42,
+                           top - r * 0.02);
+            cairo_close_path(cr);
+        },
+        Fill::solid(kCollar), Line::of(3, pal::outline));
     for (int i = 0; i < 2; ++i)
-        circle(c, cx, top + r * (0.5 + 0.32 * i), r * 0.07, Fill::solid(shade(look.dress, 0.55)), Line::none());
+        circle(c, cx, top + r * (0.5 + 0.32 * i), r * 0.07, Fill::solid(shade(look.dress, 0.55)),
+               Line::none());
     // Puffed sleeves over the shoulders.
     ellipse(c, cx - r * 0.5, top + r * 0.2, r * 0.24, r * 0.2, Fill::soft(look.dress));
     ellipse(c, cx + r * 0.5, top + r * 0.2, r * 0.24, r * 0.2, Fill::soft(look.dress));
@@ -101,23 +107,25 @@ void pimmyHead(Canvas& c, double cx, double cy, double r, const PimmyLook& look)
     // Face.
     circle(c, cx, cy, r, Fill::vertical(shade(pal::skin, 0.1), pal::skin));
     // Hair cap with a side-swept fringe.
-    shape(c,
-          [=](cairo_t* cr) {
-              cairo_arc(cr, cx, cy, r * 1.05, rad(165), rad(375));
-              cairo_curve_to(cr, cx + r * 0.95, cy - r * 0.2, cx + r * 0.75, cy - r * 0.45, cx + r * 0.45,
-                             cy - r * 0.42);
-              cairo_curve_to(cr, cx + r * 0.25, cy - r * 0.3, cx + r * 0.1, cy - r * 0.32, cx - r * 0.05,
-                             cy - r * 0.5);
-              cairo_curve_to(cr, cx - r * 0.3, cy - r * 0.3, cx - r * 0.7, cy - r * 0.35, cx - r * 0.86,
-                             cy - r * 0.05);
-              cairo_curve_to(cr, cx - r * 0.95, cy + r * 0.1, cx - r * 1.0, cy + r * 0.2, cx - r * 1.01,
-                             cy + r * 0.27);
-              cairo_close_path(cr);
-          },
-          hair);
+    shape(
+        c,
+        [=](cairo_t* cr) {
+            cairo_arc(cr, cx, cy, r * 1.05, rad(165), rad(375));
+            cairo_curve_to(cr, cx + r * 0.95, cy - r * 0.2, cx + r * 0.75, cy - r * 0.45, cx + r * 0.45,
+                           cy - r * 0.42);
+            cairo_curve_to(cr, cx + r * 0.25, cy - r * 0.3, cx + r * 0.1, cy - r * 0.32, cx - r * 0.05,
+                           cy - r * 0.5);
+            cairo_curve_to(cr, cx - r * 0.3, cy - r * 0.3, cx - r * 0.7, cy - r * 0.35, cx - r * 0.86,
+                           cy - r * 0.05);
+            cairo_curve_to(cr, cx - r * 0.95, cy + r * 0.1, cx - r * 1.0, cy + r * 0.2, cx - r * 1.01,
+                           cy + r * 0.27);
+            cairo_close_path(cr);
+        },
+        hair);
     // A shine on the hair.
-    stroke(c, [=](cairo_t* cr) { cairo_arc(cr, cx, cy, r * 0.85, rad(215), rad(250)); }, r * 0.08,
-           withAlpha(pal::white, 0.35));
+    stroke(
+        c, [=](cairo_t* cr) { cairo_arc(cr, cx, cy, r * 0.85, rad(215), rad(250)); }, r * 0.08,
+        withAlpha(pal::white, 0.35));
 
     eye(c, cx - r * 0.36, cy + r * 0.14, r * 0.11, r * 0.16, look.eyesClosed);
     eye(c, cx + r * 0.36, cy + r * 0.14, r * 0.11, r * 0.16, look.eyesClosed);
@@ -127,18 +135,20 @@ void pimmyHead(Canvas& c, double cx, double cy, double r, const PimmyLook& look)
             Line::none());
     ellipse(c, cx, cy + r * 0.33, r * 0.06, r * 0.045, Fill::solid(shade(pal::skin, -0.15)), Line::none());
     if (look.mouthOpen) {
-        shape(c,
-              [=](cairo_t* cr) {
-                  cairo_move_to(cr, cx - r * 0.2, cy + r * 0.5);
-                  cairo_curve_to(cr, cx - r * 0.18, cy + r * 0.82, cx + r * 0.18, cy + r * 0.82, cx + r * 0.2,
-                                 cy + r * 0.5);
-                  cairo_close_path(cr);
-              },
-              Fill::solid(kMouth), Line::of(3, pal::outline));
+        shape(
+            c,
+            [=](cairo_t* cr) {
+                cairo_move_to(cr, cx - r * 0.2, cy + r * 0.5);
+                cairo_curve_to(cr, cx - r * 0.18, cy + r * 0.82, cx + r * 0.18, cy + r * 0.82, cx + r * 0.2,
+                               cy + r * 0.5);
+                cairo_close_path(cr);
+            },
+            Fill::solid(kMouth), Line::of(3, pal::outline));
         ellipse(c, cx, cy + r * 0.68, r * 0.1, r * 0.05, Fill::solid(kTongue), Line::none());
     } else {
-        stroke(c, [=](cairo_t* cr) { cairo_arc(cr, cx, cy + r * 0.38, r * 0.2, rad(25), rad(155)); },
-               std::max(3.0, r * 0.06), pal::outline);
+        stroke(
+            c, [=](cairo_t* cr) { cairo_arc(cr, cx, cy + r * 0.38, r * 0.2, rad(25), rad(155)); },
+            std::max(3.0, r * 0.06), pal::outline);
     }
 }
 
@@ -165,7 +175,8 @@ void lambLeg(Canvas& c, double x, double y, double w, double len) {
 void lambWool(Canvas& c, double cx, double cy, double w, double h, const LambLook& look) {
     std::vector<Part> parts;
     Fill puff = Fill::vertical(look.wool, mix(look.wool, look.woolShade, 0.9));
-    parts.push_back({[=](cairo_t* cr) { pathEllipse(cr, cx, cy, w * 0.46, h * 0.44); }, Fill::solid(look.wool)});
+    parts.push_back(
+        {[=](cairo_t* cr) { pathEllipse(cr, cx, cy, w * 0.46, h * 0.44); }, Fill::solid(look.wool)});
     // Puffs round the rim, bigger along the back.
     const int n = 13;
     for (int i = 0; i < n; ++i) {
@@ -182,7 +193,8 @@ void lambWool(Canvas& c, double cx, double cy, double w, double h, const LambLoo
         cairo_new_path(cr);
         for (const Part& p : parts) p.path(cr);
         cairo_clip(cr);
-        ellipse(c, cx, cy + h * 0.42, w * 0.5, h * 0.22, Fill::solid(withAlpha(look.woolShade, 0.7)), Line::none());
+        ellipse(c, cx, cy + h * 0.42, w * 0.5, h * 0.22, Fill::solid(withAlpha(look.woolShade, 0.7)),
+                Line::none());
     }
 }
 
@@ -195,7 +207,8 @@ void lambHead(Canvas& c, double cx, double cy, double s, const LambLook& look) {
         ellipse(c, ex, ey, s * 0.26, s * 0.12, Fill::soft(pal::lambFace), Line::outline(), ang);
         ellipse(c, ex + side * s * 0.02, ey, s * 0.15, s * 0.055, Fill::solid(kEarInside), Line::none(), ang);
     }
-    ellipse(c, cx, cy, s * 0.36, s * 0.42, Fill::vertical(shade(pal::lambFace, 0.12), shade(pal::lambFace, -0.06)));
+    ellipse(c, cx, cy, s * 0.36, s * 0.42,
+            Fill::vertical(shade(pal::lambFace, 0.12), shade(pal::lambFace, -0.06)));
     // Wool tuft on the crown.
     std::vector<Part> tuft;
     for (int i = 0; i < 3; ++i) {
@@ -207,8 +220,9 @@ void lambHead(Canvas& c, double cx, double cy, double s, const LambLook& look) {
     for (double side : {-1.0, 1.0}) {
         double x = ex + side * s * 0.15, y = cy - s * 0.02;
         if (look.eyesClosed) {
-            stroke(c, [=](cairo_t* cr) { cairo_arc_negative(cr, x, y, s * 0.07, rad(170), rad(10)); }, 3,
-                   pal::white);
+            stroke(
+                c, [=](cairo_t* cr) { cairo_arc_negative(cr, x, y, s * 0.07, rad(170), rad(10)); }, 3,
+                pal::white);
         } else {
             ellipse(c, x, y, s * 0.085, s * 0.1, Fill::solid(pal::white), Line::none());
             circle(c, x + d * s * 0.02, y + s * 0.015, s * 0.05, Fill::solid(rgb(0x1e1613)), Line::none());
@@ -217,8 +231,9 @@ void lambHead(Canvas& c, double cx, double cy, double s, const LambLook& look) {
     }
     ellipse(c, ex, cy + s * 0.2, s * 0.06, s * 0.04, Fill::solid(rgb(0x2e2420)), Line::none());
     if (look.smile)
-        stroke(c, [=](cairo_t* cr) { cairo_arc(cr, ex, cy + s * 0.2, s * 0.1, rad(30), rad(150)); }, 2.5,
-               withAlpha(pal::white, 0.8));
+        stroke(
+            c, [=](cairo_t* cr) { cairo_arc(cr, ex, cy + s * 0.2, s * 0.1, rad(30), rad(150)); }, 2.5,
+            withAlpha(pal::white, 0.8));
     ellipse(c, ex - s * 0.22, cy + s * 0.16, s * 0.06, s * 0.035, Fill::solid(withAlpha(pal::cheek, 0.55)),
             Line::none());
     ellipse(c, ex + s * 0.22, cy + s * 0.16, s * 0.06, s * 0.035, Fill::solid(withAlpha(pal::cheek, 0.55)),

@@ -17,7 +17,9 @@ std::string keyArchive() {
     return zip.bytes();
 }
 
-size_t keySplit(const std::string& zip) { return zip.size() / 2; }
+size_t keySplit(const std::string& zip) {
+    return zip.size() / 2;
+}
 
 std::string readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

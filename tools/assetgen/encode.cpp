@@ -9,7 +9,9 @@
 
 namespace ag {
 
-double targetLoudness(SoundKind kind) { return kind == SoundKind::Music ? -22.0 : -18.0; }
+double targetLoudness(SoundKind kind) {
+    return kind == SoundKind::Music ? -22.0 : -18.0;
+}
 
 double loudness(const Sound& s) {
     size_t frames = s.frames();

@@ -36,8 +36,10 @@ std::vector<Note> notes(const std::string& text) {
         if (letter < 'A' || letter > 'G') throw AssetError("bad note name in \"" + word + "\"");
         int semi = steps[letter - 'A'];
         size_t i = 1;
-        if (i < name.size() && name[i] == '#') ++semi, ++i;
-        else if (i < name.size() && name[i] == 'b') --semi, ++i;
+        if (i < name.size() && name[i] == '#')
+            ++semi, ++i;
+        else if (i < name.size() && name[i] == 'b')
+            --semi, ++i;
         if (i >= name.size() || !std::isdigit(static_cast<unsigned char>(name[i])) || i + 1 != name.size())
             throw AssetError("bad octave in \"" + word + "\"");
         int octave = name[i] - '0';

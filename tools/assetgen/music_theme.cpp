@@ -31,7 +31,8 @@ Sound mainTheme() {
                         0.6, -0.15});
     t.tracks.push_back({Instrument::Kick, notes("x:1 -:1 x:1 -:1"), 0.55, 0});
     t.tracks.push_back({Instrument::Snare, notes("-:1 x:1 -:1 x:1"), 0.3, 0.05});
-    t.tracks.push_back({Instrument::HiHat, notes("x:0.5 x:0.5 x:0.5 x:0.5 x:0.5 x:0.5 x:0.5 x:0.5"), 0.25, -0.3});
+    t.tracks.push_back(
+        {Instrument::HiHat, notes("x:0.5 x:0.5 x:0.5 x:0.5 x:0.5 x:0.5 x:0.5 x:0.5"), 0.25, -0.3});
     return renderTune(t);
 }
 

@@ -21,7 +21,9 @@ Registry& Registry::instance() {
     return registry;
 }
 
-void Registry::add(Asset asset) { assets_.push_back(std::move(asset)); }
+void Registry::add(Asset asset) {
+    assets_.push_back(std::move(asset));
+}
 
 namespace {
 
@@ -29,7 +31,9 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool startsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+bool startsWith(const std::string& s, const std::string& head) {
+    return s.compare(0, head.size(), head) == 0;
+}
 
 std::string pathProblem(const std::string& p) {
     if (p.empty() || p[0] == '/' || p.find("..") != std::string::npos || p.find('\\') != std::string::npos ||

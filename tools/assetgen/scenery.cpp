@@ -19,26 +19,28 @@ void sky(Canvas& c, double x, double y, double w, double h) {
 
 void sun(Canvas& c, double cx, double cy, double r) {
     glow(c, cx, cy, r * 2.2, withAlpha(rgb(0xfff4c0), 0.8));
-    shape(c,
-          [=](cairo_t* cr) {
-              for (int i = 0; i < 12; ++i) {
-                  double a = i * M_PI / 6;
-                  double ca = std::cos(a), sa = std::sin(a), cb = std::cos(a + 0.13), sb = std::sin(a + 0.13),
-                         cm = std::cos(a - 0.13), sm = std::sin(a - 0.13);
-                  pathRoundPolygon(cr,
-                                   {cx + cm * r * 1.1, cy + sm * r * 1.1, cx + ca * r * 1.55, cy + sa * r * 1.55,
-                                    cx + cb * r * 1.1, cy + sb * r * 1.1},
-                                   r * 0.06);
-              }
-          },
-          Fill::solid(withAlpha(kSun, 0.85)), Line::none());
+    shape(
+        c,
+        [=](cairo_t* cr) {
+            for (int i = 0; i < 12; ++i) {
+                double a = i * M_PI / 6;
+                double ca = std::cos(a), sa = std::sin(a), cb = std::cos(a + 0.13), sb = std::sin(a + 0.13),
+                       cm = std::cos(a - 0.13), sm = std::sin(a - 0.13);
+                pathRoundPolygon(cr,
+                                 {cx + cm * r * 1.1, cy + sm * r * 1.1, cx + ca * r * 1.55,
+                                  cy + sa * r * 1.55, cx + cb * r * 1.1, cy + sb * r * 1.1},
+                                 r * 0.06);
+            }
+        },
+        Fill::solid(withAlpha(kSun, 0.85)), Line::none());
     circle(c, cx, cy, r, Fill::vertical(rgb(0xffe97a), kSunEdge), Line::none());
 }
 
 void cloud(Canvas& c, double cx, double cy, double w, double h, Colour colour, Line line) {
     Fill fill = Fill::vertical(colour, mix(colour, rgb(0xd9ecfa), 0.6));
     if (line.width <= 0) {
-        shape(c, [=](cairo_t* cr) { pathCloud(cr, cx, cy, w, h); }, fill, Line::none());
+        shape(
+            c, [=](cairo_t* cr) { pathCloud(cr, cx, cy, w, h); }, fill, Line::none());
         return;
     }
     // An outlined cloud needs one outline round the union of its lobes.
@@ -49,18 +51,19 @@ void hills(Canvas& c, double topY, double amplitude, Colour top, Colour bottom, 
     Rng rng(seed);
     double f1 = rng.range(1.2, 2.2), f2 = rng.range(2.5, 4.0), p1 = rng.range(0, 6.3), p2 = rng.range(0, 6.3);
     double w = c.width(), h = c.height();
-    shape(c,
-          [=](cairo_t* cr) {
-              cairo_move_to(cr, 0, h);
-              for (int i = 0; i <= 64; ++i) {
-                  double x = w * i / 64.0, t = x / w * 2 * M_PI;
-                  double y = topY - amplitude * (0.65 * std::sin(t * f1 + p1) + 0.35 * std::sin(t * f2 + p2));
-                  cairo_line_to(cr, x, y);
-              }
-              cairo_line_to(cr, w, h);
-              cairo_close_path(cr);
-          },
-          Fill::vertical(top, bottom), Line::none());
+    shape(
+        c,
+        [=](cairo_t* cr) {
+            cairo_move_to(cr, 0, h);
+            for (int i = 0; i <= 64; ++i) {
+                double x = w * i / 64.0, t = x / w * 2 * M_PI;
+                double y = topY - amplitude * (0.65 * std::sin(t * f1 + p1) + 0.35 * std::sin(t * f2 + p2));
+                cairo_line_to(cr, x, y);
+            }
+            cairo_line_to(cr, w, h);
+            cairo_close_path(cr);
+        },
+        Fill::vertical(top, bottom), Line::none());
 }
 
 void grass(Canvas& c, double topY, unsigned seed) {
@@ -80,22 +83,24 @@ void grass(Canvas& c, double topY, unsigned seed) {
         cairo_line_to(cr, w + 10, h + 10);
         cairo_close_path(cr);
     };
-    shape(c, edge, Fill::vertical(pal::grassTop, pal::grassBottom), Line::of(4, shade(pal::grassBottom, -0.25)));
+    shape(c, edge, Fill::vertical(pal::grassTop, pal::grassBottom),
+          Line::of(4, shade(pal::grassBottom, -0.25)));
     // Little tufts scattered over the field, denser nearer the front.
     for (int i = 0; i < 46; ++i) {
         double x = rng.range(10, w - 10), t = rng.unit();
         double y = topY + 30 + t * t * (h - topY - 40);
         double s = 5 + 7 * t;
-        stroke(c,
-               [=](cairo_t* cr) {
-                   cairo_move_to(cr, x - s, y);
-                   cairo_line_to(cr, x - s * 0.4, y - s * 1.1);
-                   cairo_move_to(cr, x, y);
-                   cairo_line_to(cr, x + s * 0.1, y - s * 1.5);
-                   cairo_move_to(cr, x + s, y);
-                   cairo_line_to(cr, x + s * 0.5, y - s * 1.1);
-               },
-               2.5 + t, shade(pal::grassBottom, -0.12));
+        stroke(
+            c,
+            [=](cairo_t* cr) {
+                cairo_move_to(cr, x - s, y);
+                cairo_line_to(cr, x - s * 0.4, y - s * 1.1);
+                cairo_move_to(cr, x, y);
+                cairo_line_to(cr, x + s * 0.1, y - s * 1.5);
+                cairo_move_to(cr, x + s, y);
+                cairo_line_to(cr, x + s * 0.5, y - s * 1.1);
+            },
+            2.5 + t, shade(pal::grassBottom, -0.12));
     }
 }
 
@@ -115,8 +120,8 @@ void tree(Canvas& c, double cx, double baseY, double height) {
     roundRect(c, cx - tw / 2, baseY - height * 0.5, tw, height * 0.5, tw * 0.3, Fill::soft(pal::wood));
     double r = height * 0.26, my = baseY - height * 0.64;
     std::vector<Part> crown;
-    const double lobes[][3] = {{0, -0.55, 1.0}, {-0.8, 0.1, 0.85}, {0.8, 0.1, 0.85}, {-0.35, 0.35, 0.8},
-                               {0.35, 0.35, 0.8}};
+    const double lobes[][3] = {
+        {0, -0.55, 1.0}, {-0.8, 0.1, 0.85}, {0.8, 0.1, 0.85}, {-0.35, 0.35, 0.8}, {0.35, 0.35, 0.8}};
     for (auto& l : lobes) {
         double x = cx + l[0] * r, y = my + l[1] * r, rr = l[2] * r;
         crown.push_back({[=](cairo_t* cr) { pathCircle(cr, x, y, rr); }, Fill::soft(kLeaf)});
@@ -134,14 +139,15 @@ void fence(Canvas& c, double x0, double x1, double baseY, double height) {
     double step = height * 0.7;
     for (double x = x0 + step * 0.3; x < x1 - step * 0.2; x += step) {
         double pw = height * 0.2;
-        shape(c,
-              [=](cairo_t* cr) {
-                  pathRoundPolygon(cr,
-                                   {x - pw / 2, baseY, x - pw / 2, baseY - height * 0.85, x, baseY - height,
-                                    x + pw / 2, baseY - height * 0.85, x + pw / 2, baseY},
-                                   4);
-              },
-              wood);
+        shape(
+            c,
+            [=](cairo_t* cr) {
+                pathRoundPolygon(cr,
+                                 {x - pw / 2, baseY, x - pw / 2, baseY - height * 0.85, x, baseY - height,
+                                  x + pw / 2, baseY - height * 0.85, x + pw / 2, baseY},
+                                 4);
+            },
+            wood);
     }
 }
 
@@ -170,7 +176,9 @@ void farmBackground(Canvas& c, unsigned seed) {
 void sparkle(Canvas& c, Colour colour) {
     double s = std::min(c.width(), c.height()), cx = c.width() / 2.0, cy = c.height() / 2.0;
     glow(c, cx, cy, s * 0.5, withAlpha(colour, 0.55));
-    shape(c, [=](cairo_t* cr) { pathStar(cr, cx, cy, s * 0.48, s * 0.1, 4); }, Fill::solid(colour), Line::none());
+    shape(
+        c, [=](cairo_t* cr) { pathStar(cr, cx, cy, s * 0.48, s * 0.1, 4); }, Fill::solid(colour),
+        Line::none());
     circle(c, cx, cy, s * 0.12, Fill::solid(pal::white), Line::none());
 }
 
@@ -180,7 +188,8 @@ void softGlow(Canvas& c, Colour colour) {
 }
 
 void star(Canvas& c, double cx, double cy, double r, Fill fill, Line line) {
-    shape(c, [=](cairo_t* cr) { pathStar(cr, cx, cy, r, r * 0.5, 5); }, fill, line);
+    shape(
+        c, [=](cairo_t* cr) { pathStar(cr, cx, cy, r, r * 0.5, 5); }, fill, line);
 }
 
 }  // namespace ag

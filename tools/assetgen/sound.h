@@ -58,8 +58,8 @@ Sound slideDown();   // a soft lose
 Sound bell();        // a small ring
 Sound woodBlock();   // a tick
 Sound whoosh();
-Sound applause();    // filtered noise bursts (longer than an effect)
-Sound cheering();    // applause with a crowd of rising "yay"s
+Sound applause();  // filtered noise bursts (longer than an effect)
+Sound cheering();  // applause with a crowd of rising "yay"s
 
 // --- Music ---
 enum class Instrument { Lead, SoftLead, Bass, Glock, Kick, Snare, HiHat };

@@ -26,12 +26,14 @@ double waveAt(Wave w, double phase, double freq) {
         }
         case Wave::SoftSquare: {
             double v = 0;
-            for (int k = 1; k * freq < 9000 && k <= 9; k += 2) v += std::sin(k * phase) / k * std::pow(0.8, k / 2);
+            for (int k = 1; k * freq < 9000 && k <= 9; k += 2)
+                v += std::sin(k * phase) / k * std::pow(0.8, k / 2);
             return v * 0.9;
         }
         case Wave::SoftSaw: {
             double v = 0;
-            for (int k = 1; k * freq < 9000 && k <= 10; ++k) v += std::sin(k * phase) / k * std::pow(0.85, k - 1);
+            for (int k = 1; k * freq < 9000 && k <= 10; ++k)
+                v += std::sin(k * phase) / k * std::pow(0.85, k - 1);
             return v * 0.6;
         }
     }
@@ -61,7 +63,9 @@ void onePoleLow(std::vector<float>& x, int channels, double hz) {
 
 }  // namespace
 
-double midiToHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double midiToHz(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 Sound silence(double seconds) {
     Sound s;
@@ -79,7 +83,8 @@ Sound tone(const Tone& t) {
         double time = static_cast<double>(i) / kRate, u = n > 1 ? static_cast<double>(i) / (n - 1) : 0;
         // Glides are exponential so that they sound even.
         double f = t.freq * std::pow(end / t.freq, u);
-        if (t.vibratoDepth > 0) f *= std::pow(2.0, t.vibratoDepth / 12 * std::sin(kTwoPi * t.vibratoHz * time));
+        if (t.vibratoDepth > 0)
+            f *= std::pow(2.0, t.vibratoDepth / 12 * std::sin(kTwoPi * t.vibratoHz * time));
         s.samples[i] = static_cast<float>(t.gain * waveAt(t.wave, phase, f) *
                                           envelope(time, t.seconds, t.attack, t.release, t.decay));
         phase += kTwoPi * f / kRate;
@@ -98,7 +103,8 @@ Sound noise(double seconds, uint64_t seed, double lowHz, double highHz, double a
     if (highHz > 0) lowpass(s, highHz);
     if (lowHz > 0) highpass(s, lowHz);
     for (size_t i = 0; i < n; ++i)
-        s.samples[i] *= static_cast<float>(gain * envelope(static_cast<double>(i) / kRate, seconds, attack, release, decay));
+        s.samples[i] *= static_cast<float>(
+            gain * envelope(static_cast<double>(i) / kRate, seconds, attack, release, decay));
     return s;
 }
 

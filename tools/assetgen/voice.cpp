@@ -49,11 +49,13 @@ Pcm parseWav(const std::string& b) {
             out.rate = static_cast<int>(le32(b, pos + 4));
             bits = uint8_t(b[pos + 14]) | (uint8_t(b[pos + 15]) << 8);
         } else if (id == "data") {
-            if (channels != 1 || bits != 16 || out.rate <= 0) throw AssetError("espeak-ng wrote an unexpected format");
+            if (channels != 1 || bits != 16 || out.rate <= 0)
+                throw AssetError("espeak-ng wrote an unexpected format");
             size_t n = std::min<size_t>(size, b.size() - pos) / 2;
             out.samples.resize(n);
             for (size_t i = 0; i < n; ++i) {
-                int16_t v = static_cast<int16_t>(uint8_t(b[pos + 2 * i]) | (uint8_t(b[pos + 2 * i + 1]) << 8));
+                int16_t v =
+                    static_cast<int16_t>(uint8_t(b[pos + 2 * i]) | (uint8_t(b[pos + 2 * i + 1]) << 8));
                 out.samples[i] = v / 32768.f;
             }
             return out;
@@ -65,18 +67,22 @@ Pcm parseWav(const std::string& b) {
 
 Pcm runEspeak(const std::string& text, const VoiceStyle& style) {
     std::string wpm = std::to_string(style.wordsPerMinute), pitch = std::to_string(style.pitch);
-    std::vector<std::string> args = {"espeak-ng", "-v", style.voice, "-s", wpm, "-p", pitch, "-b", "1", "-z",
-                                     "--stdout"};
+    std::vector<std::string> args = {"espeak-ng", "-v", style.voice, "-s", wpm,       "-p",
+                                     pitch,       "-b", "1",         "-z", "--stdout"};
     std::string words = text;
     if (style.range != 50) {
         // The command line has no pitch range, so it goes through SSML, scaled
         // as the library's range is (50 is normal).
         std::string escaped;
         for (char ch : text) {
-            if (ch == '&') escaped += "&amp;";
-            else if (ch == '<') escaped += "&lt;";
-            else if (ch == '>') escaped += "&gt;";
-            else escaped += ch;
+            if (ch == '&')
+                escaped += "&amp;";
+            else if (ch == '<')
+                escaped += "&lt;";
+            else if (ch == '>')
+                escaped += "&gt;";
+            else
+                escaped += ch;
         }
         int percent = (std::clamp(style.range, 0, 100) - 50) * 2;
         words = "<speak><prosody range=\"" + std::string(percent > 0 ? "+" : "") + std::to_string(percent) +

@@ -65,10 +65,10 @@ std::string ZipWriter::bytes() const {
         le32(central, size);
         le32(central, size);
         le16(central, static_cast<uint32_t>(name.size()));
-        le16(central, 0);  // extra
-        le16(central, 0);  // comment
-        le16(central, 0);  // disk
-        le16(central, 0);  // internal attributes
+        le16(central, 0);               // extra
+        le16(central, 0);               // comment
+        le16(central, 0);               // disk
+        le16(central, 0);               // internal attributes
         le32(central, 0100644u << 16);  // external: a plain rw-r--r-- file
         le32(central, offset);
         central += name;

@@ -6,9 +6,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -42,7 +42,8 @@ struct Png {
 Png pngHeader(const std::string& bytes) {
     Png p;
     static const char sig[] = "\x89PNG\r\n\x1a\n";
-    if (bytes.size() < 33 || bytes.compare(0, 8, std::string(sig, 8)) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    if (bytes.size() < 33 || bytes.compare(0, 8, std::string(sig, 8)) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
         return p;
     auto be32 = [&](size_t o) {
         return (uint32_t(uint8_t(bytes[o])) << 24) | (uint32_t(uint8_t(bytes[o + 1])) << 16) |
@@ -135,7 +136,9 @@ Box whiteBox(const Canvas& c) {
     return b;
 }
 
-double brightness(Colour c) { return (c.r + c.g + c.b) / 3; }
+double brightness(Colour c) {
+    return (c.r + c.g + c.b) / 3;
+}
 
 }  // namespace
 
@@ -260,7 +263,8 @@ TEST_F(AssetTree, ThemeIsAQuieterStereoLoopOfWholeBars) {
 }
 
 TEST_F(AssetTree, KeyFilesJoinIntoAZipWhoseEntriesStartWithLetters) {
-    std::string a = readFile(path("internal/data/aadt.vorna")), b = readFile(path("internal/data/abdt.vorna"));
+    std::string a = readFile(path("internal/data/aadt.vorna")),
+                b = readFile(path("internal/data/abdt.vorna"));
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
     std::string joined = a + b;
@@ -303,10 +307,17 @@ TEST(Registry, FlagsDuplicateAndMisplacedPaths) {
         const char* path;
         bool ok;
     } cases[] = {
-        {"gfx/SceneMenu/Chara.png", true}, {"sfx/touch.ogg", true},       {"fonts/Dimbo.ttf", true},
-        {"internal/data/aadt.vorna", true}, {"gfx/touch.ogg", false},      {"sfx/touch.wav", false},
-        {"/gfx/a.png", false},              {"gfx/../../etc/a.png", false}, {"pictures/a.png", false},
-        {"gfx//a.png", false},              {"gfx/", false},
+        {"gfx/SceneMenu/Chara.png", true},
+        {"sfx/touch.ogg", true},
+        {"fonts/Dimbo.ttf", true},
+        {"internal/data/aadt.vorna", true},
+        {"gfx/touch.ogg", false},
+        {"sfx/touch.wav", false},
+        {"/gfx/a.png", false},
+        {"gfx/../../etc/a.png", false},
+        {"pictures/a.png", false},
+        {"gfx//a.png", false},
+        {"gfx/", false},
     };
     for (const Case& c : cases) {
         Registry r;
@@ -353,7 +364,8 @@ TEST(Registry, BinaryExitsWithAnErrorOnBadArguments) {
     EXPECT_NE(std::system((bin + " --bogus >/dev/null 2>&1").c_str()), 0);
     EXPECT_NE(std::system((bin + " >/dev/null 2>&1").c_str()), 0) << "--out is required";
     fs::path dir = makeTempDir();
-    EXPECT_NE(std::system((bin + " --out " + dir.string() + " --only no-such-asset >/dev/null 2>&1").c_str()), 0);
+    EXPECT_NE(std::system((bin + " --out " + dir.string() + " --only no-such-asset >/dev/null 2>&1").c_str()),
+              0);
     fs::remove_all(dir);
 }
 
@@ -389,13 +401,13 @@ TEST(Buttons, PressedTwinIsSameSizeDarkerAndFourPixelsLower) {
 
 TEST(Pictograms, EachFitsItsBoxAndDiffersFromTheOthers) {
     std::map<std::string, Picto> all = {
-        {"House", Picto::House},       {"ArrowBack", Picto::ArrowBack}, {"ArrowForward", Picto::ArrowForward},
-        {"Close", Picto::Close},       {"Replay", Picto::Replay},       {"Camera", Picto::Camera},
-        {"Trash", Picto::Trash},       {"Crayon", Picto::Crayon},       {"Brush", Picto::Brush},
-        {"Music", Picto::Music},       {"MusicOff", Picto::MusicOff},   {"Play", Picto::Play},
-        {"Pause", Picto::Pause},       {"Gamepad", Picto::Gamepad},     {"Parents", Picto::Parents},
-        {"Bag", Picto::Bag},           {"Grid", Picto::Grid},           {"Star", Picto::Star},
-        {"Check", Picto::Check},       {"Lock", Picto::Lock},           {"Gear", Picto::Gear},
+        {"House", Picto::House}, {"ArrowBack", Picto::ArrowBack}, {"ArrowForward", Picto::ArrowForward},
+        {"Close", Picto::Close}, {"Replay", Picto::Replay},       {"Camera", Picto::Camera},
+        {"Trash", Picto::Trash}, {"Crayon", Picto::Crayon},       {"Brush", Picto::Brush},
+        {"Music", Picto::Music}, {"MusicOff", Picto::MusicOff},   {"Play", Picto::Play},
+        {"Pause", Picto::Pause}, {"Gamepad", Picto::Gamepad},     {"Parents", Picto::Parents},
+        {"Bag", Picto::Bag},     {"Grid", Picto::Grid},           {"Star", Picto::Star},
+        {"Check", Picto::Check}, {"Lock", Picto::Lock},           {"Gear", Picto::Gear},
     };
     std::map<std::string, std::string> seen;
     for (const auto& [name, p] : all) {
@@ -440,7 +452,7 @@ TEST(Notes, ParsesNamesAndRejectsNonsense) {
     struct Case {
         const char* text;
         double midi, beats;
-    } good[] = {{"C4:1", 60, 1},   {"A4:0.5", 69, 0.5}, {"F#5:1", 78, 1}, {"Bb3:2", 58, 2},
+    } good[] = {{"C4:1", 60, 1},    {"A4:0.5", 69, 0.5}, {"F#5:1", 78, 1},      {"Bb3:2", 58, 2},
                 {"-:1.5", -1, 1.5}, {"C0:1", 12, 1},     {"B8:0.25", 119, 0.25}};
     for (const Case& c : good) {
         auto n = notes(c.text);
@@ -491,7 +503,8 @@ TEST(Tunes, NotesRingingPastTheEndWrapToTheStart) {
     Sound plain = renderTune(t);
     EXPECT_LT(std::fabs(plain.samples[0]), 1e-3f);
     float end = 0;
-    for (size_t i = plain.frames() - 2000; i < plain.frames(); ++i) end = std::max(end, std::fabs(plain.samples[i * 2]));
+    for (size_t i = plain.frames() - 2000; i < plain.frames(); ++i)
+        end = std::max(end, std::fabs(plain.samples[i * 2]));
     EXPECT_LT(end, 1e-3f);
 }
 
