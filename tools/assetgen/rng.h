@@ -1,6 +1,6 @@
 // A small fixed pseudo-random generator, so that every picture, sound and
-// key is the same on every machine and every run (std distributions are not
-// specified bit for bit).
+// key is the same on every machine and every run (the std distributions may
+// give other numbers with another standard library).
 #pragma once
 
 #include <cstdint>
