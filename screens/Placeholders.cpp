@@ -80,7 +80,9 @@ void PlaceholderScreen::onKeyPressed(KeyCode key, Event* event) {
     if (key == KeyCode::BACK) ButtonHomeCallback(buttonHome);
 }
 
-void PlaceholderScreen::ButtonHomeCallback(Node* sender) { navigate(0); }
+void PlaceholderScreen::ButtonHomeCallback(Node* sender) {
+    navigate(0);
+}
 
 void PlaceholderScreen::afterClosing() {
     if (target == 0) leaveTo(caller);

@@ -15,10 +15,14 @@ namespace {
 // The sub-title's spoken length decides when the title may be replayed.
 float subTitleLength(int n) {
     switch (n) {
-        case 1: return 1.57f;
-        case 2: return 3.5f;
-        case 3: return 3.4f;
-        default: return 1.0f;
+        case 1:
+            return 1.57f;
+        case 2:
+            return 3.5f;
+        case 3:
+            return 3.4f;
+        default:
+            return 1.0f;
     }
 }
 
@@ -31,7 +35,9 @@ MenuItemSprite* switchState(const char* image) {
 
 }  // namespace
 
-Scene* SceneMenu::scene() { return Screen::makeScene<SceneMenu>("SceneMenu"); }
+Scene* SceneMenu::scene() {
+    return Screen::makeScene<SceneMenu>("SceneMenu");
+}
 
 REGISTER_SCREEN(SceneMenu);
 
@@ -50,14 +56,15 @@ bool SceneMenu::init() {
     buttonForParents = makeButton("SceneMenu/ButtonForParents", {127, 698},
                                   [this](Node* s) { ButtonForParentsCallback(s); });
     // The more-apps button and the music switch get their places in playOpening.
-    buttonMoreApps = makeButton("SceneMenu/ButtonMoreApps", {0, 0}, [this](Node* s) { ButtonMoreAppsCallback(s); });
+    buttonMoreApps =
+        makeButton("SceneMenu/ButtonMoreApps", {0, 0}, [this](Node* s) { ButtonMoreAppsCallback(s); });
     if (Sprite* ad = VornaRes::createSprite("SceneMenu/AdColor.png")) {
         ad->setPosition(75, 23);
         buttonMoreApps->addChild(ad, 2);
     }
-    buttonMusic = MenuItemToggle::createWithCallback([this](Node* s) { ButtonMusicCallback(s); },
-                                                     {switchState("SceneMenu/ButtonMusic1.png"),
-                                                      switchState("SceneMenu/ButtonMusic2.png")});
+    buttonMusic = MenuItemToggle::createWithCallback(
+        [this](Node* s) { ButtonMusicCallback(s); },
+        {switchState("SceneMenu/ButtonMusic1.png"), switchState("SceneMenu/ButtonMusic2.png")});
     buttonSong = makeButton("SceneMenu/ButtonSong", {515, 259}, [this](Node* s) { ButtonSongCallback(s); });
     buttonGame = makeButton("SceneMenu/ButtonGame", {750, 259}, [this](Node* s) { ButtonGameCallback(s); });
     buttonForParents->setName("buttonForParents");
@@ -97,12 +104,23 @@ void SceneMenu::playOpening() {
 
 void SceneMenu::afterClosing() {
     switch (target) {
-        case 0: leaveTo("SceneDialogExit"); break;
-        case 1: leaveTo("SceneMore"); break;
-        case 2: leaveTo("SceneForParents"); break;
-        case 3: leaveTo("SceneDialogGame"); break;
-        case 4: leaveTo("Lagu6Wollimo"); break;
-        default: break;
+        case 0:
+            leaveTo("SceneDialogExit");
+            break;
+        case 1:
+            leaveTo("SceneMore");
+            break;
+        case 2:
+            leaveTo("SceneForParents");
+            break;
+        case 3:
+            leaveTo("SceneDialogGame");
+            break;
+        case 4:
+            leaveTo("Lagu6Wollimo");
+            break;
+        default:
+            break;
     }
 }
 
@@ -139,9 +157,13 @@ void SceneMenu::sTitleSub() {
     runAction(sequence({delay(subTitleLength(n)), call([this] { playFinishTitle(); })}));
 }
 
-void SceneMenu::playFinishTitle() { titleReady = true; }
+void SceneMenu::playFinishTitle() {
+    titleReady = true;
+}
 
-void SceneMenu::playBG() { VornaAudio::playMainTheme(); }
+void SceneMenu::playBG() {
+    VornaAudio::playMainTheme();
+}
 
 void SceneMenu::Partikel() {
     if (!title) return;
@@ -154,8 +176,10 @@ void SceneMenu::Partikel() {
             moveBy(1.0f, {-20, 0}),
             moveBy(1.0f, {10, -10}),
         })));
-        buttonSong->runAction(repeatForever(sequence({delay(1.0f), jumpBy(1.0f, {0, 0}, 20, 1), delay(3.0f)})));
-        buttonGame->runAction(repeatForever(sequence({delay(2.0f), jumpBy(1.0f, {0, 0}, 20, 1), delay(2.0f)})));
+        buttonSong->runAction(
+            repeatForever(sequence({delay(1.0f), jumpBy(1.0f, {0, 0}, 20, 1), delay(3.0f)})));
+        buttonGame->runAction(
+            repeatForever(sequence({delay(2.0f), jumpBy(1.0f, {0, 0}, 20, 1), delay(2.0f)})));
     }
 
     static const char* const kTextures[] = {
@@ -218,9 +242,13 @@ void SceneMenu::onKeyPressed(KeyCode key, Event* event) {
 
 // --- Buttons ---
 
-void SceneMenu::ButtonForParentsCallback(Node* sender) { navigate(2); }
+void SceneMenu::ButtonForParentsCallback(Node* sender) {
+    navigate(2);
+}
 
-void SceneMenu::ButtonMoreAppsCallback(Node* sender) { navigate(1); }
+void SceneMenu::ButtonMoreAppsCallback(Node* sender) {
+    navigate(1);
+}
 
 void SceneMenu::ButtonMusicCallback(Node* sender) {
     if (!act()) return;
@@ -241,4 +269,6 @@ void SceneMenu::ButtonSongCallback(Node* sender) {
     VornaAudio::playEffect("sfx/touch", false);
 }
 
-void SceneMenu::ButtonGameCallback(Node* sender) { navigate(3); }
+void SceneMenu::ButtonGameCallback(Node* sender) {
+    navigate(3);
+}

@@ -8,7 +8,9 @@
 
 using namespace eng;
 
-Scene* SceneResults::scene() { return Screen::makeScene<SceneResults>("SceneResults"); }
+Scene* SceneResults::scene() {
+    return Screen::makeScene<SceneResults>("SceneResults");
+}
 
 REGISTER_SCREEN(SceneResults);
 
@@ -29,7 +31,8 @@ bool SceneResults::init() {
     }
 
     buttonHome = makeButton("ButtonHome", {430, 210}, [this](Node* s) { ButtonHomeCallback(s); });
-    buttonReplay = makeButton("DialogResults/ButtonReplay", {594, 210}, [this](Node* s) { ButtonReplayCallback(s); });
+    buttonReplay =
+        makeButton("DialogResults/ButtonReplay", {594, 210}, [this](Node* s) { ButtonReplayCallback(s); });
     buttonHome->setName("buttonHome");
     buttonReplay->setName("buttonReplay");
     addMenu({buttonHome, buttonReplay});
@@ -71,20 +74,33 @@ void SceneResults::playOpening() {
 
 void SceneResults::afterClosing() {
     switch (target) {
-        case 0: leaveTo("SceneMenu", 0.5f); break;
-        case 1: leaveTo("SceneGameMemory", 0.5f); break;
-        case 2: leaveTo("SceneGameDayCare1", 0.5f); break;
-        case 3: leaveTo("SceneGamePaintTheLamb", 0.5f); break;
-        case 4: leaveTo("SceneGameLambAdventure", 0.5f); break;
-        default: break;
+        case 0:
+            leaveTo("SceneMenu", 0.5f);
+            break;
+        case 1:
+            leaveTo("SceneGameMemory", 0.5f);
+            break;
+        case 2:
+            leaveTo("SceneGameDayCare1", 0.5f);
+            break;
+        case 3:
+            leaveTo("SceneGamePaintTheLamb", 0.5f);
+            break;
+        case 4:
+            leaveTo("SceneGameLambAdventure", 0.5f);
+            break;
+        default:
+            break;
     }
 }
 
 // --- Sound cues ---
 
 void SceneResults::sApplause() {
-    if (GlobalVar::resultsStar <= 0) VornaAudio::playEffect("sfx/lose", false);
-    else VornaAudio::playEffect("sfx/applause", false);
+    if (GlobalVar::resultsStar <= 0)
+        VornaAudio::playEffect("sfx/lose", false);
+    else
+        VornaAudio::playEffect("sfx/applause", false);
 }
 
 void SceneResults::sTag() {
@@ -95,7 +111,9 @@ void SceneResults::sTag() {
 
 // --- Input ---
 
-bool SceneResults::onTouchBegan(Touch* touch, Event* event) { return !frozen; }
+bool SceneResults::onTouchBegan(Touch* touch, Event* event) {
+    return !frozen;
+}
 
 void SceneResults::onTouchMoved(Touch* touch, Event* event) {}
 

@@ -13,7 +13,8 @@ void barn(Canvas& c, double x, double baseY, double w, double h) {
     const Colour red = rgb(0xd94a44), roof = rgb(0x8a4b3a), trim = pal::white;
     double wallTop = baseY - h * 0.62;
     // The roof, wider than the walls.
-    polygon(c, {x - w * 0.08, wallTop + 6, x + w / 2, baseY - h, x + w * 1.08, wallTop + 6}, Fill::soft(roof));
+    polygon(c, {x - w * 0.08, wallTop + 6, x + w / 2, baseY - h, x + w * 1.08, wallTop + 6},
+            Fill::soft(roof));
     rect(c, x, wallTop, w, h * 0.62, Fill::soft(red));
     // A round hay window under the ridge.
     circle(c, x + w / 2, wallTop - h * 0.12, h * 0.07, Fill::soft(rgb(0xffd66b)));
@@ -21,16 +22,18 @@ void barn(Canvas& c, double x, double baseY, double w, double h) {
     double dw = w * 0.42, dh = h * 0.44, dx = x + (w - dw) / 2, dy = baseY - dh;
     rect(c, dx, dy, dw, dh, Fill::soft(shade(red, -0.2)));
     Saved s(c);
-    stroke(c,
-           [=](cairo_t* cr) {
-               cairo_rectangle(cr, dx + 4, dy + 4, dw - 8, dh - 8);
-               cairo_move_to(cr, dx + 6, dy + 6);
-               cairo_line_to(cr, dx + dw - 6, dy + dh - 6);
-               cairo_move_to(cr, dx + dw - 6, dy + 6);
-               cairo_line_to(cr, dx + 6, dy + dh - 6);
-           },
-           6, trim);
-    stroke(c, [=](cairo_t* cr) { cairo_rectangle(cr, dx, dy, dw, dh); }, 4, pal::outline);
+    stroke(
+        c,
+        [=](cairo_t* cr) {
+            cairo_rectangle(cr, dx + 4, dy + 4, dw - 8, dh - 8);
+            cairo_move_to(cr, dx + 6, dy + 6);
+            cairo_line_to(cr, dx + dw - 6, dy + dh - 6);
+            cairo_move_to(cr, dx + dw - 6, dy + 6);
+            cairo_line_to(cr, dx + 6, dy + dh - 6);
+        },
+        6, trim);
+    stroke(
+        c, [=](cairo_t* cr) { cairo_rectangle(cr, dx, dy, dw, dh); }, 4, pal::outline);
     // Two small windows beside the door.
     for (int side = 0; side < 2; ++side) {
         double wx = side ? x + w * 0.82 : x + w * 0.06;
@@ -39,20 +42,22 @@ void barn(Canvas& c, double x, double baseY, double w, double h) {
 }
 
 void haystack(Canvas& c, double cx, double baseY, double r) {
-    shape(c,
-          [=](cairo_t* cr) {
-              cairo_move_to(cr, cx - r, baseY);
-              cairo_curve_to(cr, cx - r, baseY - r * 1.3, cx + r, baseY - r * 1.3, cx + r, baseY);
-              cairo_close_path(cr);
-          },
-          Fill::soft(rgb(0xf3c34a)));
+    shape(
+        c,
+        [=](cairo_t* cr) {
+            cairo_move_to(cr, cx - r, baseY);
+            cairo_curve_to(cr, cx - r, baseY - r * 1.3, cx + r, baseY - r * 1.3, cx + r, baseY);
+            cairo_close_path(cr);
+        },
+        Fill::soft(rgb(0xf3c34a)));
     for (int i = -2; i <= 2; ++i)
-        stroke(c,
-               [=](cairo_t* cr) {
-                   cairo_move_to(cr, cx + i * r * 0.3, baseY - 8);
-                   cairo_line_to(cr, cx + i * r * 0.22, baseY - r * 0.7);
-               },
-               2.5, shade(rgb(0xf3c34a), -0.3));
+        stroke(
+            c,
+            [=](cairo_t* cr) {
+                cairo_move_to(cr, cx + i * r * 0.3, baseY - 8);
+                cairo_line_to(cr, cx + i * r * 0.22, baseY - r * 0.7);
+            },
+            2.5, shade(rgb(0xf3c34a), -0.3));
 }
 
 void meadow(Canvas& c) {
@@ -77,7 +82,8 @@ void meadow(Canvas& c) {
         double y = rng.range(600, 750);
         flower(c, x, y, rng.range(10, 15), petals[i % 6]);
     }
-    for (int i = 0; i < 5; ++i) flower(c, rng.range(400, 620), rng.range(700, 755), rng.range(9, 12), petals[(i + 2) % 6]);
+    for (int i = 0; i < 5; ++i)
+        flower(c, rng.range(400, 620), rng.range(700, 755), rng.range(9, 12), petals[(i + 2) % 6]);
 }
 
 // --- Pimmy waving, her lamb beside her ---
@@ -118,7 +124,9 @@ void adBadge(Canvas& c) {
     st.outlineWidth = 2.5;
     st.shadow = false;
     text(c, "AD", w / 2 + 6, h / 2, st);
-    shape(c, [=](cairo_t* cr) { pathStar(cr, 17, h / 2, 9, 3.5, 4); }, Fill::solid(rgb(0xfff3a0)), Line::none());
+    shape(
+        c, [=](cairo_t* cr) { pathStar(cr, 17, h / 2, 9, 3.5, 4); }, Fill::solid(rgb(0xfff3a0)),
+        Line::none());
 }
 
 void musicSwitch(const char* path, Colour colour, Picto p) {
@@ -129,12 +137,15 @@ const Register menuArt([] {
     image("gfx/SceneMenu/BackgroundMenu.png", 1024, 768, meadow);
     image("gfx/SceneMenu/Chara.png", 300, 420, pimmyAndLamb);
 
-    buttonPair("gfx/SceneMenu/ButtonForParents", 130, 110, pal::violet, Picto::Parents, ButtonShape::RoundedSquare);
-    buttonPair("gfx/SceneMenu/ButtonMoreApps", 140, 140, pal::orange, Picto::Grid, ButtonShape::RoundedSquare);
+    buttonPair("gfx/SceneMenu/ButtonForParents", 130, 110, pal::violet, Picto::Parents,
+               ButtonShape::RoundedSquare);
+    buttonPair("gfx/SceneMenu/ButtonMoreApps", 140, 140, pal::orange, Picto::Grid,
+               ButtonShape::RoundedSquare);
     image("gfx/SceneMenu/AdColor.png", 76, 36, adBadge);
     musicSwitch("gfx/SceneMenu/ButtonMusic1.png", pal::green, Picto::Music);
     musicSwitch("gfx/SceneMenu/ButtonMusic2.png", rgb(0x9aa4ad), Picto::MusicOff);
-    buttonPair("gfx/SceneMenu/ButtonSong", 210, 210, pal::red, pictoAndWord(Picto::Music, "Sing"), ButtonShape::Round);
+    buttonPair("gfx/SceneMenu/ButtonSong", 210, 210, pal::red, pictoAndWord(Picto::Music, "Sing"),
+               ButtonShape::Round);
     buttonPair("gfx/SceneMenu/ButtonGame", 210, 210, pal::blue, pictoAndWord(Picto::Gamepad, "Play"),
                ButtonShape::Round);
 });

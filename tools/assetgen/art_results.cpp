@@ -17,7 +17,9 @@ constexpr double kStarArc[kStars] = {0, 8, 12, 8, 0};
 // Row height above the face picture's top edge, and above the panel's.
 constexpr double kFaceRowTop = 168, kPanelRowTop = 226;
 
-double starX(int k, double centreX) { return centreX + (k - 2) * kStarStep; }
+double starX(int k, double centreX) {
+    return centreX + (k - 2) * kStarStep;
+}
 
 const Colour kGold = rgb(0xffd23b);
 
@@ -29,7 +31,8 @@ void bigStar(Canvas& c, double cx, double cy, double r, Fill fill, Line line) {
         xy.push_back(cx + rr * std::cos(a));
         xy.push_back(cy + rr * std::sin(a));
     }
-    shape(c, [xy, r](cairo_t* cr) { pathRoundPolygon(cr, xy, r * 0.08); }, fill, line);
+    shape(
+        c, [xy, r](cairo_t* cr) { pathRoundPolygon(cr, xy, r * 0.08); }, fill, line);
 }
 
 // --- Backdrop: a soft glow in the middle, confetti near the edges ---
@@ -88,8 +91,9 @@ void lightRays(Canvas& c) {
 void starPanel(Canvas& c) {
     const double w = c.width(), h = c.height();
     const double bx = 12, by = 16, bw = w - 24, bh = h - 28, r = 46;
-    softShadow(c, [=](cairo_t* cr) { pathRoundRect(cr, bx, by + 4, bw, bh, r); }, 0, 6, 8,
-               withAlpha(pal::outline, 0.4));
+    softShadow(
+        c, [=](cairo_t* cr) { pathRoundRect(cr, bx, by + 4, bw, bh, r); }, 0, 6, 8,
+        withAlpha(pal::outline, 0.4));
     roundRect(c, bx, by, bw, bh, r, Fill::soft(pal::orange));
     const double in = 18;
     const double ix = bx + in, iy = by + in, iw = bw - 2 * in, ih = bh - 2 * in;
@@ -101,16 +105,17 @@ void starPanel(Canvas& c) {
         cairo_new_path(c.cr());
         pathRoundRect(c.cr(), ix + 2, iy + 2, iw - 4, ih - 4, r - 16);
         cairo_clip(c.cr());
-        shape(c,
-              [=](cairo_t* cr) {
-                  cairo_move_to(cr, ix, iy + ih);
-                  cairo_line_to(cr, ix, iy + ih - 70);
-                  cairo_curve_to(cr, ix + iw * 0.3, iy + ih - 104, ix + iw * 0.6, iy + ih - 52, ix + iw,
-                                 iy + ih - 86);
-                  cairo_line_to(cr, ix + iw, iy + ih);
-                  cairo_close_path(cr);
-              },
-              Fill::vertical(pal::grassTop, pal::grassBottom), Line::of(3, shade(pal::grassBottom, -0.25)));
+        shape(
+            c,
+            [=](cairo_t* cr) {
+                cairo_move_to(cr, ix, iy + ih);
+                cairo_line_to(cr, ix, iy + ih - 70);
+                cairo_curve_to(cr, ix + iw * 0.3, iy + ih - 104, ix + iw * 0.6, iy + ih - 52, ix + iw,
+                               iy + ih - 86);
+                cairo_line_to(cr, ix + iw, iy + ih);
+                cairo_close_path(cr);
+            },
+            Fill::vertical(pal::grassTop, pal::grassBottom), Line::of(3, shade(pal::grassBottom, -0.25)));
         const Colour petals[] = {pal::pink, pal::yellow, pal::violet, pal::white};
         const double fx[] = {52, 96, 150, 410, 462, 500};
         for (int i = 0; i < 6; ++i) flower(c, fx[i], iy + ih - 34 - (i % 2) * 14, 11, petals[i % 4]);
@@ -122,12 +127,13 @@ void starPanel(Canvas& c) {
             double t = (x - 40) / (w - 80);
             return 8 + 26 * std::sin(t * M_PI);
         };
-        stroke(c,
-               [=](cairo_t* cr) {
-                   cairo_move_to(cr, 40, sag(40));
-                   for (double x = 40; x <= w - 40; x += 8) cairo_line_to(cr, x, sag(x));
-               },
-               3, pal::outline);
+        stroke(
+            c,
+            [=](cairo_t* cr) {
+                cairo_move_to(cr, 40, sag(40));
+                for (double x = 40; x <= w - 40; x += 8) cairo_line_to(cr, x, sag(x));
+            },
+            3, pal::outline);
         int k = 0;
         for (double x = 58; x < w - 50; x += 37, ++k) {
             if (x > 200 && x < 360) continue;  // leave the face window clear
@@ -138,33 +144,34 @@ void starPanel(Canvas& c) {
     }
     // The face window.
     const double fcx = w / 2, fcy = 134;  // under the face, which sits 52 points higher
-    circle(c, fcx, fcy, 70, Fill::vertical(rgb(0xd9f1ff), rgb(0xbfe4ff)), Line::of(4, shade(pal::orange, -0.3)));
+    circle(c, fcx, fcy, 70, Fill::vertical(rgb(0xd9f1ff), rgb(0xbfe4ff)),
+           Line::of(4, shade(pal::orange, -0.3)));
     // The shelf with the five empty slots.
     roundRect(c, 112, 186, w - 224, 72, 30, Fill::solid(withAlpha(shade(pal::orange, -0.1), 0.35)),
               Line::of(3, withAlpha(shade(pal::orange, -0.35), 0.8)));
     for (int k = 0; k < kStars; ++k)
-        bigStar(c, starX(k, w / 2), kPanelRowTop - kStarArc[k], kStarRadius + 2,
-                Fill::solid(rgb(0xe9d3b0)), Line::of(3, shade(rgb(0xe9d3b0), -0.35)));
+        bigStar(c, starX(k, w / 2), kPanelRowTop - kStarArc[k], kStarRadius + 2, Fill::solid(rgb(0xe9d3b0)),
+                Line::of(3, shade(rgb(0xe9d3b0), -0.35)));
 }
 
 // --- The faces ---
 
 // How a face looks at each result, from 0 (sad but kind) to 5 (beaming).
 struct Mood {
-    double mouth;    // -1 frown .. 1 big smile
-    bool open;       // an open laughing mouth
-    bool eyesShut;   // happy closed eyes
-    bool worried;    // eyebrows up in the middle
+    double mouth;   // -1 frown .. 1 big smile
+    bool open;      // an open laughing mouth
+    bool eyesShut;  // happy closed eyes
+    bool worried;   // eyebrows up in the middle
     bool cheeks;
     int sparkles;
 };
 const Mood kMoods[6] = {
-    {-0.5, false, false, true, false, 0},  // 0
-    {0.15, false, false, false, false, 0}, // 1
-    {0.45, false, false, false, true, 0},  // 2
-    {0.7, false, false, false, true, 1},   // 3
-    {0.9, true, false, false, true, 2},    // 4
-    {1.0, true, true, false, true, 4},     // 5
+    {-0.5, false, false, true, false, 0},   // 0
+    {0.15, false, false, false, false, 0},  // 1
+    {0.45, false, false, false, true, 0},   // 2
+    {0.7, false, false, false, true, 1},    // 3
+    {0.9, true, false, false, true, 2},     // 4
+    {1.0, true, true, false, true, 4},      // 5
 };
 
 void lambFace(Canvas& c, double cx, double cy, const Mood& m) {
@@ -180,7 +187,8 @@ void lambFace(Canvas& c, double cx, double cy, const Mood& m) {
     // A woolly fringe over the forehead.
     {
         std::vector<Part> tuft;
-        const double lobes[][3] = {{-30, -40, 19}, {-12, -50, 21}, {10, -50, 21}, {29, -40, 19}, {0, -34, 18}};
+        const double lobes[][3] = {
+            {-30, -40, 19}, {-12, -50, 21}, {10, -50, 21}, {29, -40, 19}, {0, -34, 18}};
         for (auto& l : lobes) {
             double x = cx + l[0], y = cy + l[1], rr = l[2];
             tuft.push_back({[=](cairo_t* cr) { pathCircle(cr, x, y, rr); }, Fill::soft(pal::wool)});
@@ -192,7 +200,8 @@ void lambFace(Canvas& c, double cx, double cy, const Mood& m) {
     for (int side = -1; side <= 1; side += 2) {
         double ex = cx + side * eyeDx;
         if (m.eyesShut) {
-            stroke(c, [=](cairo_t* cr) { cairo_arc(cr, ex, eyeY + 4, 8, M_PI * 1.1, M_PI * 1.9); }, 4.5, light);
+            stroke(
+                c, [=](cairo_t* cr) { cairo_arc(cr, ex, eyeY + 4, 8, M_PI * 1.1, M_PI * 1.9); }, 4.5, light);
         } else {
             ellipse(c, ex, eyeY, 9, 11, Fill::solid(pal::white), Line::none());
             double look = m.worried ? 3 : 0;
@@ -200,12 +209,13 @@ void lambFace(Canvas& c, double cx, double cy, const Mood& m) {
             circle(c, ex + 1.5, eyeY - 1 + look, 2, Fill::solid(pal::white), Line::none());
         }
         if (m.worried)
-            stroke(c,
-                   [=](cairo_t* cr) {
-                       cairo_move_to(cr, ex - side * 4, eyeY - 19);
-                       cairo_line_to(cr, ex + side * 10, eyeY - 14);
-                   },
-                   3.5, light);
+            stroke(
+                c,
+                [=](cairo_t* cr) {
+                    cairo_move_to(cr, ex - side * 4, eyeY - 19);
+                    cairo_line_to(cr, ex + side * 10, eyeY - 14);
+                },
+                3.5, light);
     }
     if (m.cheeks)
         for (int side = -1; side <= 1; side += 2)
@@ -216,39 +226,42 @@ void lambFace(Canvas& c, double cx, double cy, const Mood& m) {
     const double my = cy + 34;
     if (m.open) {
         double mw = 13 + 5 * m.mouth;
-        shape(c,
-              [=](cairo_t* cr) {
-                  cairo_move_to(cr, cx - mw, my - 3);
-                  cairo_curve_to(cr, cx - mw, my + 18, cx + mw, my + 18, cx + mw, my - 3);
-                  cairo_close_path(cr);
-              },
-              Fill::solid(rgb(0x8c2f3c)), Line::of(3, light));
+        shape(
+            c,
+            [=](cairo_t* cr) {
+                cairo_move_to(cr, cx - mw, my - 3);
+                cairo_curve_to(cr, cx - mw, my + 18, cx + mw, my + 18, cx + mw, my - 3);
+                cairo_close_path(cr);
+            },
+            Fill::solid(rgb(0x8c2f3c)), Line::of(3, light));
         ellipse(c, cx, my + 8, mw * 0.5, 4, Fill::solid(rgb(0xff8fa3)), Line::none());
     } else {
         double mw = 11, bend = 10 * m.mouth;
-        stroke(c,
-               [=](cairo_t* cr) {
-                   cairo_move_to(cr, cx - mw, my);
-                   cairo_curve_to(cr, cx - mw * 0.4, my + bend, cx + mw * 0.4, my + bend, cx + mw, my);
-               },
-               3.5, light);
+        stroke(
+            c,
+            [=](cairo_t* cr) {
+                cairo_move_to(cr, cx - mw, my);
+                cairo_curve_to(cr, cx - mw * 0.4, my + bend, cx + mw * 0.4, my + bend, cx + mw, my);
+            },
+            3.5, light);
     }
     // Twinkles for the happier faces.
     const double spots[][3] = {{-86, -38, 11}, {88, -30, 10}, {-78, 34, 8}, {82, 40, 8}};
     for (int i = 0; i < m.sparkles; ++i)
-        shape(c,
-              [=](cairo_t* cr) {
-                  pathStar(cr, cx + spots[i][0], cy + spots[i][1], spots[i][2], spots[i][2] * 0.35, 4);
-              },
-              Fill::solid(kGold), Line::of(2, shade(kGold, -0.4)));
+        shape(
+            c,
+            [=](cairo_t* cr) {
+                pathStar(cr, cx + spots[i][0], cy + spots[i][1], spots[i][2], spots[i][2] * 0.35, 4);
+            },
+            Fill::solid(kGold), Line::of(2, shade(kGold, -0.4)));
 }
 
 void expression(Canvas& c, int result) {
     const double w = c.width();
     lambFace(c, w / 2, 76, kMoods[result]);
     for (int k = 0; k < result; ++k)
-        bigStar(c, starX(k, w / 2), kFaceRowTop - kStarArc[k], kStarRadius, Fill::vertical(rgb(0xffe97a), kGold),
-                Line::outline());
+        bigStar(c, starX(k, w / 2), kFaceRowTop - kStarArc[k], kStarRadius,
+                Fill::vertical(rgb(0xffe97a), kGold), Line::outline());
 }
 
 const Register resultsArt([] {

@@ -58,15 +58,17 @@ void candyWord(Canvas& c, const std::string& word, double cx, double baseline, d
     }
     for (size_t i = 0; i < word.size(); ++i) {
         Colour col = colours[i % colours.size()];
-        shape(c, [&](cairo_t* cr) { letter(cr, i); },
-              Fill::vertical(shade(col, 0.3), shade(col, -0.08)), Line::none());
+        shape(
+            c, [&](cairo_t* cr) { letter(cr, i); }, Fill::vertical(shade(col, 0.3), shade(col, -0.08)),
+            Line::none());
     }
 }
 
 // A five-point star with the outline, as a small decoration.
 void twinkle(Canvas& c, double cx, double cy, double r, Colour col) {
-    shape(c, [=](cairo_t* cr) { pathStar(cr, cx, cy, r, r * 0.5, 5, 0); }, Fill::soft(col),
-          Line::of(3, pal::outline));
+    shape(
+        c, [=](cairo_t* cr) { pathStar(cr, cx, cy, r, r * 0.5, 5, 0); }, Fill::soft(col),
+        Line::of(3, pal::outline));
 }
 
 // --- The title ---
@@ -74,14 +76,16 @@ void twinkle(Canvas& c, double cx, double cy, double r, Colour col) {
 void titlePicture(Canvas& c) {
     // A ribbon under the name carries the rest of the title.
     const double rx = 118, ry = 128, rw = 364, rh = 60;
-    softShadow(c, [=](cairo_t* cr) { pathRoundRect(cr, rx, ry, rw, rh, rh / 2); }, 0, 5, 6,
-               withAlpha(pal::outline, 0.35));
+    softShadow(
+        c, [=](cairo_t* cr) { pathRoundRect(cr, rx, ry, rw, rh, rh / 2); }, 0, 5, 6,
+        withAlpha(pal::outline, 0.35));
     // Ribbon tails behind the band.
     for (int side = -1; side <= 1; side += 2) {
         double x = side < 0 ? rx + 16 : rx + rw - 16;
         double out = side * 52;
-        polygon(c, {x, ry + 12, x + out, ry + 14, x + out - side * 16, ry + rh / 2 + 8, x + out, ry + rh + 2, x,
-                    ry + rh - 2},
+        polygon(c,
+                {x, ry + 12, x + out, ry + 14, x + out - side * 16, ry + rh / 2 + 8, x + out, ry + rh + 2, x,
+                 ry + rh - 2},
                 Fill::soft(shade(pal::pink, -0.2)));
     }
     roundRect(c, rx, ry, rw, rh, rh / 2, Fill::soft(pal::pink));
@@ -103,7 +107,8 @@ void titlePicture(Canvas& c) {
 
 void logoPicture(Canvas& c) {
     const double x = 6, y = 14, w = 98, h = 66;
-    softShadow(c, [=](cairo_t* cr) { pathRoundRect(cr, x, y, w, h, 20); }, 0, 4, 5, withAlpha(pal::outline, 0.35));
+    softShadow(
+        c, [=](cairo_t* cr) { pathRoundRect(cr, x, y, w, h, 20); }, 0, 4, 5, withAlpha(pal::outline, 0.35));
     roundRect(c, x, y, w, h, 20, Fill::soft(pal::violet));
     TextStyle st;
     st.size = 30;
@@ -131,12 +136,14 @@ void dialogBackdrop(Canvas& c) {
             switch (k % 3) {
                 case 0: {
                     double turn = rng.range(-15, 15);
-                    shape(c, [=](cairo_t* cr) { pathStar(cr, cx, cy, 20, 10, 5, turn); }, Fill::solid(t),
-                          Line::none());
+                    shape(
+                        c, [=](cairo_t* cr) { pathStar(cr, cx, cy, 20, 10, 5, turn); }, Fill::solid(t),
+                        Line::none());
                     break;
                 }
                 case 1:
-                    shape(c, [=](cairo_t* cr) { pathHeart(cr, cx, cy, 34); }, Fill::solid(t), Line::none());
+                    shape(
+                        c, [=](cairo_t* cr) { pathHeart(cr, cx, cy, 34); }, Fill::solid(t), Line::none());
                     break;
                 default:
                     circle(c, cx, cy, 13, Fill::solid(t), Line::none());
@@ -151,8 +158,9 @@ void dialogBackdrop(Canvas& c) {
 void dialogBox(Canvas& c) {
     const double w = c.width(), h = c.height();
     const double m = 8, r = 54;
-    softShadow(c, [=](cairo_t* cr) { pathRoundRect(cr, m, m + 4, w - 2 * m, h - 2 * m - 4, r); }, 0, 6, 8,
-               withAlpha(pal::outline, 0.4));
+    softShadow(
+        c, [=](cairo_t* cr) { pathRoundRect(cr, m, m + 4, w - 2 * m, h - 2 * m - 4, r); }, 0, 6, 8,
+        withAlpha(pal::outline, 0.4));
     roundRect(c, m, m, w - 2 * m, h - 2 * m - 6, r, Fill::soft(pal::orange));
     const double in = 26;
     roundRect(c, m + in, m + in, w - 2 * (m + in), h - 2 * (m + in) - 6, r - 18,
@@ -195,8 +203,9 @@ Sound gameplayTheme() {
                               "C6:0.5 B5:0.5 A5:0.5 G5:0.5 E5:1 A5:1 "
                               "F#5:0.5 E5:0.5 D5:0.5 F#5:0.5 G5:2"),
                         0.5, 0.1});
-    t.tracks.push_back({Instrument::Glock, notes("-:1.5 D6:0.5 -:1.5 B5:0.5 -:1.5 E6:0.5 -:1.5 G6:0.5 "
-                                                 "-:1.5 E6:0.5 -:1.5 C6:0.5 -:1.5 F#6:0.5 -:1.5 A6:0.5"),
+    t.tracks.push_back({Instrument::Glock,
+                        notes("-:1.5 D6:0.5 -:1.5 B5:0.5 -:1.5 E6:0.5 -:1.5 G6:0.5 "
+                              "-:1.5 E6:0.5 -:1.5 C6:0.5 -:1.5 F#6:0.5 -:1.5 A6:0.5"),
                         0.22, -0.4});
     t.tracks.push_back({Instrument::Bass,
                         notes("G2:0.5 G3:0.5 G2:0.5 G3:0.5 G2:0.5 G3:0.5 D3:0.5 B2:0.5 "
