@@ -69,6 +69,7 @@ bool PlaceholderScreen::init() {
 
     buttonHome = makeButton("ButtonHome", {512, 250}, [this](Node* s) { ButtonHomeCallback(s); });
     buttonHome->setName("buttonHome");
+    buttonHome->setScale(1.4f);  // big enough to find at once on a bare screen
     addMenu({buttonHome});
 
     registerInput();
