@@ -1,0 +1,72 @@
+#include "screens/SceneLoading.h"
+
+#include "app/ScreenRegistry.h"
+#include "eng/progress_timer.h"
+#include "services/VornaRes.h"
+
+using namespace eng;
+
+REGISTER_SCREEN(SceneLoading);
+
+namespace {
+
+// A sprite of the image, or an empty one when the image is missing (the miss is already
+// logged), so that the timed fill still leads to the menu.
+Sprite* picture(const std::string& name) {
+    Sprite* s = VornaRes::createSprite(name);
+    return s ? s : Sprite::create();
+}
+
+}  // namespace
+
+Scene* SceneLoading::scene() { return Screen::makeScene<SceneLoading>("SceneLoading"); }
+
+bool SceneLoading::init() {
+    if (!beginConstruction("SceneLoading")) return false;
+
+    background = picture("SceneLoading/BackgroundLoading.png");
+    background->setPosition(512, 384);
+    addChild(background);
+    barFrame = picture("SceneLoading/Loading1.png");
+    barFrame->setPosition(512, 219);
+    addChild(barFrame);
+
+    // Reveals the fill from its left edge.
+    bar = ProgressTimer::create(picture("SceneLoading/Loading2.png"));
+    bar->setType(ProgressTimer::Type::BAR);
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(0);
+    bar->setPosition(512, 219);
+    addChild(bar);
+
+    addMenu({});
+    registerInput();
+    playOpening();
+    return true;
+}
+
+// The back key included: there is nowhere to go back to.
+void SceneLoading::onKeyPressed(KeyCode key, Event* event) {}
+
+void SceneLoading::playOpening() {
+    frozen = true;
+    afterOpening();
+}
+
+void SceneLoading::afterOpening() {
+    frozen = false;
+    // Straight to the menu once full: the screen has no closing of its own.
+    bar->runAction(sequence({
+        progressTo(1.0f, 100),
+        delay(0.15f),
+        call([this] { afterClosing(); }),
+    }));
+}
+
+void SceneLoading::afterClosing() {
+    switch (target) {
+        case 0: leaveTo("SceneMenu"); break;
+        default: break;
+    }
+}
