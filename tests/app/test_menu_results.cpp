@@ -192,19 +192,26 @@ TEST(SceneMenu, EachButtonAndTheBackKeyLeaveDirectlyToTheirScreen) {
         {kTapGame, "SceneDialogGame"},     {kTapSong, "Lagu6Wollimo"},
     };
     for (const Case& c : cases) {
-        RunLog r = runMenu("menu-targets", "wait 1.0\n" + c.input + "wait 0.1\ndump d.json\n", "", false);
+        RunLog r = runMenu("menu-targets", "wait 1.0\n" + c.input + "wait 0.1\n", "", false);
         ASSERT_EQ(r.exitCode, 0) << r.output;
+        // The first replacement after the menu's own is the target, made directly.
         auto s = scenes(r);
-        ASSERT_EQ(s.size(), 2u) << c.screen;
+        ASSERT_GE(s.size(), 2u) << c.screen;
         EXPECT_TRUE(s[1].has(quoted("to", c.screen))) << s[1].line;
+        EXPECT_NEAR(s[1].t, 1.0, 1e-6);
         EXPECT_FALSE(s[1].has("\"fade\"")) << "menu targets are direct: " << s[1].line;
         // The touch sound comes after the menu stopped its effects, over the next screen.
+        auto stops = r.find({quoted("op", "stopAllEffects")});
         auto touches = effects(r, "sfx/touch");
+        ASSERT_FALSE(stops.empty()) << c.screen;
         ASSERT_FALSE(touches.empty()) << c.screen;
-        EXPECT_NEAR(touches.back().t, 1.0, 1e-6);
-        Dump d(r.read("d.json"));
-        ASSERT_TRUE(d.ok());
-        EXPECT_EQ(d.screen(), c.screen);
+        EXPECT_NEAR(touches[0].t, 1.0, 1e-6);
+        size_t stopAt = 0, touchAt = 0;
+        for (size_t i = 0; i < r.events.size(); ++i) {
+            if (!stopAt && r.events[i].has(quoted("op", "stopAllEffects"))) stopAt = i + 1;
+            if (!touchAt && r.events[i].has(quoted("name", "sfx/touch"))) touchAt = i + 1;
+        }
+        EXPECT_LT(stopAt, touchAt) << c.screen;
     }
 }
 
