@@ -352,7 +352,7 @@ void waveMarks(Canvas& c, double x, double y, double r, double fromDeg) {
 Sound studioJingle() {
     Tune t;
     t.bpm = 120;
-    t.beats = 5;  // the last note rings out before the end, so nothing wraps round
+    t.beats = 4.4;  // the last note rings out before the end, so nothing wraps round
     t.tracks.push_back({Instrument::Glock, notes("C6:0.25 E6:0.25 G6:0.25 C7:0.75 G6:0.25 C7:1.5 -:2"), 0.9, 0.2});
     t.tracks.push_back({Instrument::SoftLead, notes("-:1 C5:1.5 E5:1 -:1.5"), 0.35, -0.2});
     t.tracks.push_back({Instrument::Bass, notes("C3:1 G3:1 C3:1.5 -:1.5"), 0.5, 0});
