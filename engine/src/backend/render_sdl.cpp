@@ -1,6 +1,10 @@
 // SDL renderer backends: the window's accelerated renderer and the headless software renderer.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "eng/backend.h"
 #include "eng/director.h"
 #include "eng/input.h"
@@ -48,6 +52,12 @@ public:
         if (texture && !t) return;
         SDL_BlendMode blend = mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         if (t) SDL_SetTextureBlendMode(t, blend);
+        if (surface_ && t && tessellate(v, count, idx, indexCount)) {
+            v = split_.data();
+            count = int(split_.size());
+            idx = splitIndices_.data();
+            indexCount = int(splitIndices_.size());
+        }
         SDL_RenderGeometryRaw(renderer_, t, &v[0].x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v[0].color),
                               sizeof(Vertex), &v[0].u, sizeof(Vertex), count, idx, indexCount, sizeof(int));
     }
@@ -88,6 +98,47 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
 
 private:
+    // SDL's software triangle filler overflows its fixed-point sums on big textured triangles
+    // (a full-screen background crashes it or maps half of it wrongly). Quads are parallelograms,
+    // so cutting them into a grid of small pieces draws exactly the same picture safely.
+    bool tessellate(const Vertex* v, int count, const int* idx, int indexCount) {
+        constexpr float kPiece = 192.0f;
+        bool needed = false;
+        for (int q = 0; q + 6 <= indexCount && !needed; q += 6) {
+            const Vertex &a = v[idx[q]], &b = v[idx[q + 1]], &d = v[idx[q + 5]];
+            needed = std::hypot(b.x - a.x, b.y - a.y) > kPiece || std::hypot(d.x - a.x, d.y - a.y) > kPiece;
+        }
+        if (!needed) return false;
+        split_.clear();
+        splitIndices_.clear();
+        for (int q = 0; q + 6 <= indexCount; q += 6) {
+            // Our quads come as (0, 1, 2), (0, 2, 3) over corners a, b, c, d.
+            const Vertex &a = v[idx[q]], &b = v[idx[q + 1]], &c = v[idx[q + 2]], &d = v[idx[q + 5]];
+            int nx = std::max(1, int(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / kPiece)));
+            int ny = std::max(1, int(std::ceil(std::hypot(d.x - a.x, d.y - a.y) / kPiece)));
+            int base = int(split_.size());
+            for (int j = 0; j <= ny; ++j)
+                for (int i = 0; i <= nx; ++i) {
+                    float s = float(i) / nx, t = float(j) / ny;
+                    auto mix = [&](float pa, float pb, float pc, float pd) {
+                        return pa * (1 - s) * (1 - t) + pb * s * (1 - t) + pc * s * t + pd * (1 - s) * t;
+                    };
+                    split_.push_back({mix(a.x, b.x, c.x, d.x), mix(a.y, b.y, c.y, d.y), a.color,
+                                      mix(a.u, b.u, c.u, d.u), mix(a.v, b.v, c.v, d.v)});
+                }
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    int p0 = base + j * (nx + 1) + i, p1 = p0 + 1, p3 = p0 + nx + 1, p2 = p3 + 1;
+                    for (int k : {p0, p1, p2, p0, p2, p3}) splitIndices_.push_back(k);
+                }
+        }
+        (void)count;
+        return true;
+    }
+
+    std::vector<Vertex> split_;
+    std::vector<int> splitIndices_;
+
     SDL_Texture* upload(Texture* tex) {
         auto* t = static_cast<SDL_Texture*>(tex->backendHandle);
         if (!t) {

@@ -1,0 +1,69 @@
+// The headless software renderer draws big textured quads the way the window does.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "eng/backend.h"
+#include "eng/renderer.h"
+#include "eng/texture.h"
+
+using namespace eng;
+
+namespace {
+
+// A gradient texture: red follows x, green follows y, so a wrong mapping shows in the numbers.
+Texture* gradient(int w, int h) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(x * 255 / (w - 1));
+            p[1] = uint8_t(y * 255 / (h - 1));
+            p[2] = 0;
+            p[3] = 255;
+        }
+    return Texture::createWithPixels(w, h, std::move(px));
+}
+
+struct QuadCase {
+    int target, targetH, tex, texH;
+    float angle;  // degrees
+};
+
+TEST(SoftwareRender, LargeTexturedQuadsMapEveryPixel) {
+    const QuadCase cases[] = {{1024, 768, 1024, 768, 0}, {1066, 800, 1024, 768, 0}, {1024, 768, 512, 384, 0},
+                              {1024, 768, 1024, 768, 90}};
+    for (const auto& c : cases) {
+        auto backend = makeSoftwareBackend(c.target, c.targetH);
+        ASSERT_TRUE(backend);
+        Renderer r(backend.get());
+        Texture* t = gradient(c.tex, c.texH);
+        float w = float(c.target), h = float(c.targetH);
+        // Corners bottom-left, bottom-right, top-right, top-left in target pixels (y down).
+        Vec2 corners[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
+        float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+        if (c.angle == 90) {
+            // The same quad turned: texture x now runs down the target.
+            float turned[8] = {1, 1, 1, 0, 0, 0, 0, 1};
+            std::copy(turned, turned + 8, uv);
+        }
+        r.drawQuad(t, BlendMode::Normal, corners, uv, {255, 255, 255, 255});
+        r.flush();
+        std::vector<uint8_t> px;
+        int pw, ph;
+        ASSERT_TRUE(backend->readPixels(px, pw, ph));
+        int bad = 0;
+        for (int y = 3; y < ph - 3; y += 37)
+            for (int x = 3; x < pw - 3; x += 41) {
+                const uint8_t* p = &px[(size_t(y) * pw + x) * 4];
+                float fx = float(x) / pw, fy = float(y) / ph;
+                int er = int((c.angle == 90 ? fy : fx) * 255), eg = int((c.angle == 90 ? 1 - fx : fy) * 255);
+                if (std::abs(p[0] - er) > 6 || std::abs(p[1] - eg) > 6 || p[3] != 255) ++bad;
+            }
+        EXPECT_EQ(bad, 0) << c.target << "x" << c.targetH << " texture " << c.tex << " angle " << c.angle;
+        drainAutoreleasePool();
+    }
+}
+
+}  // namespace
