@@ -67,6 +67,13 @@ public:
 
     eng::Sprite* node(SongNode n) const { return nodes[size_t(n)]; }
 
+    /// Runs `fn` once every action of this frame has run. What a cue starts then begins on the
+    /// next frame for every node alike, whatever order the engine visits the nodes in, so the
+    /// parts of one character never drift a frame apart.
+    void atFrameEnd(std::function<void()> fn);
+    /// An instant action that calls `fn` at the end of its frame (atFrameEnd).
+    eng::Action* cueCall(std::function<void()> fn);
+
     // --- Nodes (owned by the node tree; none is ever null) ---
     // Lyric lines by verse (0 to 2) and line (A to H): base image and highlight image. Verse 3
     // line G shows a second sprite of line E's picture and its highlight is line E's sprite.
@@ -82,6 +89,8 @@ public:
     eng::ProgressTimer* titleWipe = nullptr;
 
 private:
+    unsigned cueCount_ = 0;
+
     void createLyrics(int verse);
     void createWipes();
     void createTouchTrail();

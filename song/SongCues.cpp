@@ -1,6 +1,8 @@
 // The song's running order: the master schedule, the title, the lyric cues that show and colour
 // in each sung line, the cross-fades between the scenes and the end panel. Everything is timed
 // actions started at fixed times fitted to the recording; nothing listens to the music.
+#include <string>
+
 #include "services/VornaAudio.h"
 #include "song/Lagu6Wollimo.h"
 
@@ -64,13 +66,27 @@ void Lagu6Wollimo::playOpening() {
     buttonHome->setPosition(-80, 850);
     buttonHome->runAction(sequence({delay(0.5f), easeBackOut(moveTo(0.5f, {70, 700}))}));
 
+    // The first stage starts now, so its actions run from the first frame; each later one is
+    // called when the time of the stages before it has passed.
+    (this->*kSchedule[0].start)();
     std::vector<Action*> schedule;
     for (const Stage& s : kSchedule) {
-        auto start = s.start;
-        schedule.push_back(call([this, start] { (this->*start)(); }));
+        if (&s != &kSchedule[0]) {
+            auto start = s.start;
+            schedule.push_back(cueCall([this, start] { (this->*start)(); }));
+        }
         if (s.length > 0) schedule.push_back(delay(s.length));
     }
     runAction(sequence(schedule));
+}
+
+// Timers run after the frame's actions; a timer due now fires in this frame.
+void Lagu6Wollimo::atFrameEnd(std::function<void()> fn) {
+    scheduleOnce([fn = std::move(fn)](float) { fn(); }, 0, "cue" + std::to_string(++cueCount_));
+}
+
+Action* Lagu6Wollimo::cueCall(std::function<void()> fn) {
+    return call([this, fn = std::move(fn)] { atFrameEnd(fn); });
 }
 
 // --- Lyric lines ---
@@ -156,7 +172,7 @@ void Lagu6Wollimo::vfinish() {
     buttonReplay->runAction(sequence({
         delay(0.6f),
         spawn({easeBackOut(moveBy(0.5f, {70, 0})), fadeIn(0.5f)}),
-        call([this] { AnimasiRepeatResult(); }),
+        cueCall([this] { AnimasiRepeatResult(); }),
     }));
 }
 

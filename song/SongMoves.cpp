@@ -263,11 +263,14 @@ eng::Action* build(const Step& s, Lagu6Wollimo& screen) {
         case K::Place: return eng::place(s.v);
         case K::Call: {
             Cue cue = s.cue;
-            return eng::call([&screen, cue] { (screen.*cue)(); });
+            return screen.cueCall([&screen, cue] { (screen.*cue)(); });
         }
         case K::Routine: {
             Routine r = s.routine;
-            return eng::callN([&screen, r](eng::Node* n) { (screen.*r)(n); });
+            return eng::callN([&screen, r](eng::Node* n) {
+                eng::RefPtr<eng::Node> node(n);
+                screen.atFrameEnd([&screen, r, node] { (screen.*r)(node.get()); });
+            });
         }
         case K::Anchor: {
             eng::Vec2 to = s.v;
