@@ -19,15 +19,16 @@ const HostMethod showRate{kCreativeWrapper, "showRate", "()V"};
 const HostMethod showMore{kCreativeWrapper, "showMore", "()V"};
 const HostMethod showMail{kCreativeWrapper, "showMail", "()V"};
 const HostMethod copyFileToSD{kCreativeWrapper, "copyFileToSD", "(Ljava/lang/String;Ljava/lang/String;)V"};
-const HostMethod addParameterString{kFirebaseWrapper, "addParameter", "(Ljava/lang/String;Ljava/lang/String;)V"};
+const HostMethod addParameterString{kFirebaseWrapper, "addParameter",
+                                    "(Ljava/lang/String;Ljava/lang/String;)V"};
 const HostMethod addParameterInt{kFirebaseWrapper, "addParameter", "(Ljava/lang/String;I)V"};
 const HostMethod logEvent{kFirebaseWrapper, "logEvent", "(Ljava/lang/String;)V"};
 }  // namespace hostmethod
 
 const std::vector<HostMethod>& HostBridge::methods() {
     static const std::vector<HostMethod> all{
-        hostmethod::getPackageName, hostmethod::showRate,           hostmethod::showMore,
-        hostmethod::showMail,       hostmethod::copyFileToSD,       hostmethod::addParameterString,
+        hostmethod::getPackageName,  hostmethod::showRate,     hostmethod::showMore,
+        hostmethod::showMail,        hostmethod::copyFileToSD, hostmethod::addParameterString,
         hostmethod::addParameterInt, hostmethod::logEvent,
     };
     return all;
@@ -56,7 +57,9 @@ HostBridge& HostBridge::get() {
     return *installed();
 }
 
-void HostBridge::install(std::unique_ptr<HostBridge> host) { installed() = std::move(host); }
+void HostBridge::install(std::unique_ptr<HostBridge> host) {
+    installed() = std::move(host);
+}
 
 // --- Desktop host ---
 
@@ -88,7 +91,9 @@ void record(const HostMethod& m, const std::string& argsJson, std::vector<eng::E
     eng::EventLog::emit("host", f);
 }
 
-std::string packageName() { return eng::Settings::getStringForKey(kPackageSetting, kDefaultPackage); }
+std::string packageName() {
+    return eng::Settings::getStringForKey(kPackageSetting, kDefaultPackage);
+}
 
 // One analytics record: a line of "analytics.jsonl" and an "analytics" event.
 void analytics(const std::string& op, const std::string& name, const std::string* valueJson) {
@@ -122,7 +127,8 @@ std::string DesktopHost::getPackageName() {
 
 void DesktopHost::showRate() {
     record(hostmethod::showRate, "[]");
-    eng::openURL(eng::Settings::getStringForKey(kRateSetting, "https://vornastudio.example/apps/" + packageName() + "/rate"));
+    eng::openURL(eng::Settings::getStringForKey(
+        kRateSetting, "https://vornastudio.example/apps/" + packageName() + "/rate"));
 }
 
 void DesktopHost::showMore() {

@@ -1,9 +1,9 @@
 #include "host/VornaCrossAds.h"
 
-#include <cctype>
-
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+
+#include <cctype>
 
 #include "eng/base.h"
 #include "eng/downloader.h"
@@ -58,7 +58,8 @@ bool neverResolves(const std::string& url) {
     for (char& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
     while (!host.empty() && host.back() == '.') host.pop_back();
     const std::string tld = ".invalid";
-    return host == "invalid" || (host.size() > tld.size() && host.compare(host.size() - tld.size(), tld.size(), tld) == 0);
+    return host == "invalid" ||
+           (host.size() > tld.size() && host.compare(host.size() - tld.size(), tld.size(), tld) == 0);
 }
 
 }  // namespace
@@ -107,7 +108,9 @@ int VornaCrossAds::takeSlot() {
     return s;
 }
 
-std::string VornaCrossAds::feedPath() { return eng::Files::writablePath() + kFeedFile; }
+std::string VornaCrossAds::feedPath() {
+    return eng::Files::writablePath() + kFeedFile;
+}
 
 void VornaCrossAds::downloadAds() {
     if (neverResolves(_requestURL)) {
@@ -156,7 +159,9 @@ void VornaCrossAds::downloadImage(const std::string& name, const std::string& ur
     if (neverResolves(url)) return;
     int s = takeSlot();
     eng::Downloader& d = *_downloader[s];
-    d.onTaskError = [s](const eng::DownloadTask&, int, int, const std::string&) { _isDownloading[s] = false; };
+    d.onTaskError = [s](const eng::DownloadTask&, int, int, const std::string&) {
+        _isDownloading[s] = false;
+    };
     d.onFileTaskSuccess = [s](const eng::DownloadTask&) { _isDownloading[s] = false; };
     d.createDownloadFileTask(url, path);
     _isDownloading[s] = true;
@@ -193,13 +198,17 @@ void VornaCrossAds::parseAds() {
         bool ok = true, hasImage = false;
         auto id = e.FindMember("id_unit");
         if (id != e.MemberEnd()) {
-            if (id->value.IsInt()) unit.id = id->value.GetInt();
-            else ok = false;
+            if (id->value.IsInt())
+                unit.id = id->value.GetInt();
+            else
+                ok = false;
         }
         auto name = e.FindMember("name_unit");
         if (name != e.MemberEnd()) {
-            if (name->value.IsString()) unit.name.assign(name->value.GetString(), name->value.GetStringLength());
-            else ok = false;
+            if (name->value.IsString())
+                unit.name.assign(name->value.GetString(), name->value.GetStringLength());
+            else
+                ok = false;
         }
         auto url = e.FindMember("url_image");
         if (url != e.MemberEnd()) {
@@ -258,8 +267,8 @@ void VornaCrossAds::registerImpression(const std::string& name) {
 }
 
 void VornaCrossAds::open(const std::string& name) {
-    eng::openURL(_serverURL + "/cross/v2/ads_click/" + std::to_string(getAdIdByName(name)) + "/" + _packageName +
-                 "/android");
+    eng::openURL(_serverURL + "/cross/v2/ads_click/" + std::to_string(getAdIdByName(name)) + "/" +
+                 _packageName + "/android");
 }
 
 void VornaCrossAds::reset() {

@@ -44,10 +44,14 @@ void GlobalVar::setLabelTimer(eng::Label* label, int seconds) {
     const int minutes = seconds / 60;
     const int secs = seconds % 60;
     char buf[32];
-    if (minutes < 10 && secs < 10) std::snprintf(buf, sizeof buf, "0%d:0%d", minutes, secs);
-    else if (minutes < 10) std::snprintf(buf, sizeof buf, "0%d:%d", minutes, secs);
-    else if (secs < 10) std::snprintf(buf, sizeof buf, "%d:0%d", minutes, secs);
-    else std::snprintf(buf, sizeof buf, "%d:%d", minutes, secs);
+    if (minutes < 10 && secs < 10)
+        std::snprintf(buf, sizeof buf, "0%d:0%d", minutes, secs);
+    else if (minutes < 10)
+        std::snprintf(buf, sizeof buf, "0%d:%d", minutes, secs);
+    else if (secs < 10)
+        std::snprintf(buf, sizeof buf, "%d:0%d", minutes, secs);
+    else
+        std::snprintf(buf, sizeof buf, "%d:%d", minutes, secs);
     label->setString(buf);
 }
 
@@ -63,18 +67,32 @@ void GlobalVar::setLanguage(int value) {
 
 // --- Host and engine wrappers ---
 
-std::string GlobalVar::jniGetPackageName() { return HostBridge::get().getPackageName(); }
-void GlobalVar::jniShowRate() { HostBridge::get().showRate(); }
-void GlobalVar::jniShowMore() { HostBridge::get().showMore(); }
-void GlobalVar::jniShowMail() { HostBridge::get().showMail(); }
+std::string GlobalVar::jniGetPackageName() {
+    return HostBridge::get().getPackageName();
+}
+void GlobalVar::jniShowRate() {
+    HostBridge::get().showRate();
+}
+void GlobalVar::jniShowMore() {
+    HostBridge::get().showMore();
+}
+void GlobalVar::jniShowMail() {
+    HostBridge::get().showMail();
+}
 
 void GlobalVar::jniCopyScreenshot(const std::string& fileName) {
     HostBridge::get().copyFileToSD(eng::Files::writablePath() + fileName, fileName);
 }
 
-void GlobalVar::jniShowUrl(const std::string& url) { eng::openURL(url); }
-void GlobalVar::jniShowFB() { jniShowUrl(eng::Settings::getStringForKey(kFacebookSetting, kFacebookDefault)); }
-void GlobalVar::jniShowTwitter() { jniShowUrl(eng::Settings::getStringForKey(kTwitterSetting, kTwitterDefault)); }
+void GlobalVar::jniShowUrl(const std::string& url) {
+    eng::openURL(url);
+}
+void GlobalVar::jniShowFB() {
+    jniShowUrl(eng::Settings::getStringForKey(kFacebookSetting, kFacebookDefault));
+}
+void GlobalVar::jniShowTwitter() {
+    jniShowUrl(eng::Settings::getStringForKey(kTwitterSetting, kTwitterDefault));
+}
 
 void GlobalVar::jniExitApp() {
     eng::Audio::end();

@@ -91,10 +91,14 @@ void VornaAnalytics::addParameter(const std::string& name, const std::string& va
     HostBridge::get().addParameter(name, value);
 }
 
-void VornaAnalytics::addParameter(const std::string& name, int value) { HostBridge::get().addParameter(name, value); }
+void VornaAnalytics::addParameter(const std::string& name, int value) {
+    HostBridge::get().addParameter(name, value);
+}
 
 // The event carries every parameter added since the previous event.
-void VornaAnalytics::logEvent(const std::string& name) { HostBridge::get().logEvent(name); }
+void VornaAnalytics::logEvent(const std::string& name) {
+    HostBridge::get().logEvent(name);
+}
 
 void VornaAnalytics::logScreen(const std::string& screen) {
     addParameter(AnalyticsParam::ITEM_CATEGORY, AnalyticsCategory::CATEGORY_SCREEN);

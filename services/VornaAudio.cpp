@@ -37,16 +37,26 @@ bool soundPath(const std::string& name, std::string& path) {
     return true;
 }
 
-eng::Audio& audio() { return eng::Audio::get(); }
+eng::Audio& audio() {
+    return eng::Audio::get();
+}
 
 }  // namespace
 
 // --- Switches ---
 
-bool VornaAudio::isMusicEnabled() { return eng::Settings::getBoolForKey(kMusicKey, true); }
-void VornaAudio::setMusicEnabled(bool enabled) { eng::Settings::setBoolForKey(kMusicKey, enabled); }
-bool VornaAudio::isEffectEnabled() { return eng::Settings::getBoolForKey(kEffectKey, true); }
-void VornaAudio::setEffectEnabled(bool enabled) { eng::Settings::setBoolForKey(kEffectKey, enabled); }
+bool VornaAudio::isMusicEnabled() {
+    return eng::Settings::getBoolForKey(kMusicKey, true);
+}
+void VornaAudio::setMusicEnabled(bool enabled) {
+    eng::Settings::setBoolForKey(kMusicKey, enabled);
+}
+bool VornaAudio::isEffectEnabled() {
+    return eng::Settings::getBoolForKey(kEffectKey, true);
+}
+void VornaAudio::setEffectEnabled(bool enabled) {
+    eng::Settings::setBoolForKey(kEffectKey, enabled);
+}
 
 // --- Effects ---
 
@@ -57,10 +67,18 @@ unsigned VornaAudio::playEffect(const std::string& name, bool loop) {
     return audio().playEffect(path, loop, 1.0f, 0.0f, 1.0f);
 }
 
-void VornaAudio::stop(unsigned soundId) { audio().stopEffect(soundId); }
-void VornaAudio::stopAllEffects() { audio().stopAllEffects(); }
-void VornaAudio::pauseAllEffects() { audio().pauseAllEffects(); }
-void VornaAudio::resumeAllEffects() { audio().resumeAllEffects(); }
+void VornaAudio::stop(unsigned soundId) {
+    audio().stopEffect(soundId);
+}
+void VornaAudio::stopAllEffects() {
+    audio().stopAllEffects();
+}
+void VornaAudio::pauseAllEffects() {
+    audio().pauseAllEffects();
+}
+void VornaAudio::resumeAllEffects() {
+    audio().resumeAllEffects();
+}
 
 void VornaAudio::preloadEffect(const std::string& name) {
     std::string path;
@@ -80,10 +98,18 @@ void VornaAudio::playBackgroundMusic(const std::string& name, bool loop) {
     if (soundPath(name, path)) audio().playBackgroundMusic(path, loop);
 }
 
-void VornaAudio::stopBackgroundMusic() { audio().stopBackgroundMusic(); }
-bool VornaAudio::isBackgroundMusicPlaying() { return audio().isBackgroundMusicPlaying(); }
-void VornaAudio::pauseBackgroundMusic() { audio().pauseBackgroundMusic(); }
-void VornaAudio::resumeBackgroundMusic() { audio().resumeBackgroundMusic(); }
+void VornaAudio::stopBackgroundMusic() {
+    audio().stopBackgroundMusic();
+}
+bool VornaAudio::isBackgroundMusicPlaying() {
+    return audio().isBackgroundMusicPlaying();
+}
+void VornaAudio::pauseBackgroundMusic() {
+    audio().pauseBackgroundMusic();
+}
+void VornaAudio::resumeBackgroundMusic() {
+    audio().resumeBackgroundMusic();
+}
 
 // A theme that already plays, or the game music, carries on untouched.
 void VornaAudio::playMainTheme() {
@@ -102,7 +128,9 @@ void VornaAudio::playGameTheme(int n) {
     playBackgroundMusic(std::string(kGameTheme) + std::to_string(n), true);
 }
 
-void VornaAudio::playGameTheme(int a, int b) { playGameTheme(GlobalVar::getRandom(a, b)); }
+void VornaAudio::playGameTheme(int a, int b) {
+    playGameTheme(GlobalVar::getRandom(a, b));
+}
 
 // --- Volume fade ---
 
@@ -114,13 +142,17 @@ void VornaAudio::setVolume(eng::Node* layer, float duration, float target) {
     targetVolume = target;
     double steps = duration / double(kFadeStep);
     // Truncated toward zero; a fade always takes at least one step.
-    if (!(steps >= 1)) totalUpdate = 1;
-    else if (steps > 1e7) totalUpdate = 10000000;
-    else totalUpdate = int(steps);
+    if (!(steps >= 1))
+        totalUpdate = 1;
+    else if (steps > 1e7)
+        totalUpdate = 10000000;
+    else
+        totalUpdate = int(steps);
     volumeNow = audio().getBackgroundMusicVolume();
     difPerUpdate = std::fabs(volumeNow - targetVolume) / float(totalUpdate);
     eng::log("Diff = %f", double(difPerUpdate));
-    layer->runAction(eng::repeat(eng::sequence({eng::delay(kFadeStep), eng::call([] { stepVolume(); })}), totalUpdate));
+    layer->runAction(
+        eng::repeat(eng::sequence({eng::delay(kFadeStep), eng::call([] { stepVolume(); })}), totalUpdate));
 }
 
 // A step never passes the target: with float rounding, a down step that lands a hair below

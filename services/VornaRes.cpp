@@ -9,7 +9,9 @@ const char* const kImageFolder = "gfx/";
 }
 
 // The sprite's texture comes from the shared cache, so sprites of one image share it.
-eng::Sprite* VornaRes::createSprite(const std::string& name) { return eng::Sprite::create(kImageFolder + name); }
+eng::Sprite* VornaRes::createSprite(const std::string& name) {
+    return eng::Sprite::create(kImageFolder + name);
+}
 
 bool VornaRes::initSprite(eng::Sprite* sprite, const std::string& name) {
     return sprite && sprite->initWithFile(kImageFolder + name);

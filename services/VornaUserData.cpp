@@ -44,7 +44,9 @@ unsigned char keyByte(size_t i) {
     return key.empty() ? 0 : static_cast<unsigned char>(key[i % key.size()]);
 }
 
-std::string intText(int v) { return std::to_string(v); }
+std::string intText(int v) {
+    return std::to_string(v);
+}
 std::string floatText(float v) {
     // "%f" of a huge float would not fit a small buffer; size it first.
     int n = std::snprintf(nullptr, 0, "%f", double(v));
@@ -52,13 +54,17 @@ std::string floatText(float v) {
     if (n > 0) std::snprintf(&s[0], s.size() + 1, "%f", double(v));
     return s;
 }
-const char* boolText(bool v) { return v ? "true" : "false"; }
+const char* boolText(bool v) {
+    return v ? "true" : "false";
+}
 
 }  // namespace
 
 // --- Key set-up ---
 
-void VornaUserData::init() { _setSuperKey(); }
+void VornaUserData::init() {
+    _setSuperKey();
+}
 
 void VornaUserData::_setSuperKey() {
     if (!eng::Files::isFileExist(kKeyPartA) || !eng::Files::isFileExist(kKeyPartB)) {
@@ -146,9 +152,13 @@ std::string VornaUserData::_DecryptString(const std::string& text) {
     return out;
 }
 
-std::string VornaUserData::_EncryptInt(int value) { return _EncryptString(intText(value), false); }
+std::string VornaUserData::_EncryptInt(int value) {
+    return _EncryptString(intText(value), false);
+}
 
-std::string VornaUserData::_EncryptFloat(float value) { return _EncryptString(floatText(value), false); }
+std::string VornaUserData::_EncryptFloat(float value) {
+    return _EncryptString(floatText(value), false);
+}
 
 std::string VornaUserData::_EncryptBool(bool value) {
     std::string text = boolText(value);
@@ -176,7 +186,9 @@ float VornaUserData::_DecryptFloat(const std::string& text) {
     return f;
 }
 
-bool VornaUserData::_DecryptBool(const std::string& text) { return _DecryptString(text).compare(0, 4, "true") == 0; }
+bool VornaUserData::_DecryptBool(const std::string& text) {
+    return _DecryptString(text).compare(0, 4, "true") == 0;
+}
 
 // --- Saving ---
 

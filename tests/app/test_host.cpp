@@ -25,13 +25,22 @@ protected:
 class RecordingHost : public HostBridge {
 public:
     std::vector<std::string> calls;
-    std::string getPackageName() override { calls.push_back("getPackageName"); return "org.example.jni"; }
+    std::string getPackageName() override {
+        calls.push_back("getPackageName");
+        return "org.example.jni";
+    }
     void showRate() override { calls.push_back("showRate"); }
     void showMore() override { calls.push_back("showMore"); }
     void showMail() override { calls.push_back("showMail"); }
-    void copyFileToSD(const std::string& p, const std::string& n) override { calls.push_back("copy " + p + " " + n); }
-    void addParameter(const std::string& n, const std::string& v) override { calls.push_back("param " + n + "=" + v); }
-    void addParameter(const std::string& n, int v) override { calls.push_back("param " + n + "=" + std::to_string(v)); }
+    void copyFileToSD(const std::string& p, const std::string& n) override {
+        calls.push_back("copy " + p + " " + n);
+    }
+    void addParameter(const std::string& n, const std::string& v) override {
+        calls.push_back("param " + n + "=" + v);
+    }
+    void addParameter(const std::string& n, int v) override {
+        calls.push_back("param " + n + "=" + std::to_string(v));
+    }
     void logEvent(const std::string& n) override { calls.push_back("event " + n); }
 };
 
@@ -118,7 +127,8 @@ TEST_F(HostTest, TheConfirmationShowsTheHostTextAsText) {
     CreativeWrapperListener::onCopyFileToSDSuccess("100% saved %s %n %d");
     auto boxes = events("messagebox");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(has(boxes[0], "\"title\":\"Screenshot Captured\",\"text\":\"100% saved %s %n %d\"")) << boxes[0];
+    EXPECT_TRUE(has(boxes[0], "\"title\":\"Screenshot Captured\",\"text\":\"100% saved %s %n %d\""))
+        << boxes[0];
 }
 
 TEST_F(HostTest, PausingStopsTheFrameLoopAndTheAppsSoundUntilResumed) {
@@ -169,5 +179,6 @@ TEST_F(HostTest, HostMethodsAreFoundByClassNameAndSignature) {
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("showRate"), std::string::npos);
     EXPECT_NE(err.find("(I)V"), std::string::npos);
-    for (const HostMethod& h : HostBridge::methods()) EXPECT_EQ(HostBridge::lookup(h.classPath, h.name, h.signature), &h);
+    for (const HostMethod& h : HostBridge::methods())
+        EXPECT_EQ(HostBridge::lookup(h.classPath, h.name, h.signature), &h);
 }

@@ -86,7 +86,8 @@ private:
         }
         auto [status, body] = route_(path, hit);
         std::string head = "HTTP/1.0 " + std::to_string(status) + (status == 200 ? " OK" : " Error") +
-                           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+                           "\r\nContent-Length: " + std::to_string(body.size()) +
+                           "\r\nConnection: close\r\n\r\n";
         std::string all = head + body;
         size_t off = 0;
         while (off < all.size()) {
@@ -163,8 +164,10 @@ std::string pngBytes() {
 
 TEST_F(CrossAdsTest, UnitsAreAppendedInFeedOrderAndTheLastOfANameWins) {
     VornaCrossAds::_jsonData = R"({"ads":[
-        {"id_unit":11,"name_unit":"farm","url_image":")" + deadImage("farm") + R"("},
-        {"id_unit":12,"name_unit":"zoo","url_image":")" + deadImage("zoo") + R"(","extra":[1,2]},
+        {"id_unit":11,"name_unit":"farm","url_image":")" +
+                               deadImage("farm") + R"("},
+        {"id_unit":12,"name_unit":"zoo","url_image":")" +
+                               deadImage("zoo") + R"(","extra":[1,2]},
         {"id_unit":13,"name_unit":"farm"},
         {"name_unit":"noid"}
     ],"other":true})";
@@ -233,12 +236,18 @@ TEST_F(CrossAdsTest, UnitsOfTheWrongShapeAreSkippedAndTheRestKept) {
 
 TEST_F(CrossAdsTest, NamesThatWouldLeaveTheImageFolderAreRefused) {
     VornaCrossAds::_jsonData = R"({"ads":[
-        {"id_unit":1,"name_unit":"../../escape","url_image":")" + deadImage("a") + R"("},
-        {"id_unit":2,"name_unit":"a/b","url_image":")" + deadImage("b") + R"("},
-        {"id_unit":3,"name_unit":"a\\b","url_image":")" + deadImage("c") + R"("},
-        {"id_unit":4,"name_unit":"..","url_image":")" + deadImage("d") + R"("},
-        {"id_unit":5,"name_unit":"nul\u0000byte","url_image":")" + deadImage("e") + R"("},
-        {"id_unit":6,"name_unit":"fine.name-1","url_image":")" + deadImage("f") + R"("}
+        {"id_unit":1,"name_unit":"../../escape","url_image":")" +
+                               deadImage("a") + R"("},
+        {"id_unit":2,"name_unit":"a/b","url_image":")" +
+                               deadImage("b") + R"("},
+        {"id_unit":3,"name_unit":"a\\b","url_image":")" +
+                               deadImage("c") + R"("},
+        {"id_unit":4,"name_unit":"..","url_image":")" +
+                               deadImage("d") + R"("},
+        {"id_unit":5,"name_unit":"nul\u0000byte","url_image":")" +
+                               deadImage("e") + R"("},
+        {"id_unit":6,"name_unit":"fine.name-1","url_image":")" +
+                               deadImage("f") + R"("}
     ]})";
     VornaCrossAds::parseAds();
     EXPECT_EQ(names(), std::vector<std::string>{"fine.name-1"});
@@ -322,7 +331,8 @@ TEST_F(CrossAdsTest, AFailedFeedIsRetriedAfterTwentyFiveSecondsAndFillsTheUnitsO
     VornaCrossAds::open("ark");
     auto opened = events("browser");
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(has(opened[0], server.base() + "/cross/v2/ads_click/21/org.example.lamb/android")) << opened[0];
+    EXPECT_TRUE(has(opened[0], server.base() + "/cross/v2/ads_click/21/org.example.lamb/android"))
+        << opened[0];
 }
 
 // The default server lies under ".invalid": nothing is sent anywhere, and the feed just stays

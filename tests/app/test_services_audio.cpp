@@ -39,7 +39,8 @@ TEST_F(AudioServiceTest, EffectsPlayByNameWithOggAppendedUnlessSwitchedOff) {
     EXPECT_TRUE(Audio::get().isEffectPlaying(id));
     auto played = events("audio");
     ASSERT_FALSE(played.empty());
-    EXPECT_TRUE(has(played.back(), "\"op\":\"effect\",\"name\":\"sfx/touch\",\"loop\":true")) << played.back();
+    EXPECT_TRUE(has(played.back(), "\"op\":\"effect\",\"name\":\"sfx/touch\",\"loop\":true"))
+        << played.back();
     VornaAudio::stop(id);
     EXPECT_FALSE(Audio::get().isEffectPlaying(id));
 

@@ -2,14 +2,13 @@
 // settings, a silent audio facility, a seeded generator and an empty event log.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "eng/audio.h"
 #include "eng/event_log.h"
@@ -24,8 +23,8 @@ class ServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::temp_directory_path().string() + "/pimmy-svc-" + info->test_suite_name() + "-" +
-               info->name() + "-" + std::to_string(::getpid());
+        root = std::filesystem::temp_directory_path().string() + "/pimmy-svc-" + info->test_suite_name() +
+               "-" + info->name() + "-" + std::to_string(::getpid());
         std::filesystem::remove_all(root);
         assets = root + "/assets/";
         data = root + "/data/";

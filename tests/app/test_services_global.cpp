@@ -1,13 +1,17 @@
-// Global helpers and analytics: random draws, the timer label, shared values set by name,
-// the exit path, and the analytics calls as the host receives them.
+// Global helpers, sprites and analytics: random draws, the timer label, shared values set by
+// name, the exit path, sprites from image names, and analytics calls as the host gets them.
 #include <cstdlib>
 #include <map>
 
 #include "eng/director.h"
+#include "eng/image.h"
 #include "eng/label.h"
+#include "eng/sprite.h"
+#include "eng/texture.h"
 #include "services/CustomVar.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAnalytics.h"
+#include "services/VornaRes.h"
 #include "test_services_fixture.h"
 
 using eng::Settings;
@@ -39,7 +43,7 @@ TEST_F(GlobalTest, TheTimerLabelPadsMinutesAndSeconds) {
     struct Case {
         int seconds;
         const char* text;
-    } cases[] = {{0, "00:00"}, {9, "00:09"}, {59, "00:59"}, {60, "01:00"}, {65, "01:05"},
+    } cases[] = {{0, "00:00"},   {9, "00:09"},   {59, "00:59"},  {60, "01:00"},    {65, "01:05"},
                  {599, "09:59"}, {600, "10:00"}, {610, "10:10"}, {6000, "100:00"}, {6009, "100:09"}};
     eng::Label label;
     for (const auto& c : cases) {
@@ -83,10 +87,11 @@ TEST_F(GlobalTest, SharedValuesAreSetByNameFromWholeNumbers) {
     struct Bad {
         const char* name;
         const char* value;
-    } bad[] = {{"noSuchValue", "1"}, {"resultsStar", "abc"}, {"resultsStar", ""},    {"resultsStar", "3x"},
-               {"resultsStar", " 3"}, {"resultsStar", "99999999999"}, {"bsabun", "256"}, {"bsabun", "-1"},
-               {"resultsstar", "1"}};
-    for (const auto& b : bad) EXPECT_FALSE(GlobalVar::setSharedValue(b.name, b.value)) << b.name << "=" << b.value;
+    } bad[] = {{"noSuchValue", "1"},  {"resultsStar", "abc"}, {"resultsStar", ""},
+               {"resultsStar", "3x"}, {"resultsStar", " 3"},  {"resultsStar", "99999999999"},
+               {"bsabun", "256"},     {"bsabun", "-1"},       {"resultsstar", "1"}};
+    for (const auto& b : bad)
+        EXPECT_FALSE(GlobalVar::setSharedValue(b.name, b.value)) << b.name << "=" << b.value;
     EXPECT_EQ(GlobalVar::resultsStar, 2);
     EXPECT_TRUE(GlobalVar::setSharedValue("resultsStar", "-2"));
     EXPECT_EQ(GlobalVar::resultsStar, -2);
@@ -94,7 +99,8 @@ TEST_F(GlobalTest, SharedValuesAreSetByNameFromWholeNumbers) {
     GlobalVar::resultsGame = 0;
     CustomVar::indeksGambar = 1;
     GlobalVar::language = 0;
-    CustomVar::bsabun = CustomVar::bShower = CustomVar::bhanduk = CustomVar::bsikat = CustomVar::habisgosokgigi = 0;
+    CustomVar::bsabun = CustomVar::bShower = CustomVar::bhanduk = CustomVar::bsikat =
+        CustomVar::habisgosokgigi = 0;
 }
 
 TEST_F(GlobalTest, LanguageIsAPlainStoredSetting) {
@@ -146,7 +152,8 @@ TEST_F(GlobalTest, AScreenViewIsItsCategoryParameterThenItsEvent) {
     auto a = events("analytics");
     ASSERT_EQ(a.size(), 4u);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(has(a[2 * i], "\"op\":\"param\",\"name\":\"item_category\",\"value\":\"screen\"")) << a[2 * i];
+        EXPECT_TRUE(has(a[2 * i], "\"op\":\"param\",\"name\":\"item_category\",\"value\":\"screen\""))
+            << a[2 * i];
         EXPECT_TRUE(has(a[2 * i + 1], "\"op\":\"event\",\"name\":\"SceneMenu\"")) << a[2 * i + 1];
     }
     auto h = events("host");
@@ -172,8 +179,10 @@ TEST_F(GlobalTest, ActionsAndIntParametersReachTheHost) {
     EXPECT_TRUE(has(a[2], "\"name\":\"xp_count\",\"value\":12"));
     auto h = events("host");
     ASSERT_EQ(h.size(), 3u);
-    EXPECT_TRUE(has(h[2], "\"args\":[\"xp_count\",12],\"class\":\"com/vornastudio/library/FirebaseWrapper\","
-                          "\"signature\":\"(Ljava/lang/String;I)V\"")) << h[2];
+    EXPECT_TRUE(has(h[2],
+                    "\"args\":[\"xp_count\",12],\"class\":\"com/vornastudio/library/FirebaseWrapper\","
+                    "\"signature\":\"(Ljava/lang/String;I)V\""))
+        << h[2];
 }
 
 TEST_F(GlobalTest, AGameEventMarkedOnceIsLoggedOnceAcrossRestarts) {
@@ -183,7 +192,8 @@ TEST_F(GlobalTest, AGameEventMarkedOnceIsLoggedOnceAcrossRestarts) {
     Settings::load();
     VornaAnalytics::logGame(AnalyticsEvent::FIRST_PLAY, "memory", true);
     int firstPlays = 0;
-    for (const auto& l : events("analytics")) firstPlays += has(l, "\"op\":\"event\",\"name\":\"first_play\"");
+    for (const auto& l : events("analytics"))
+        firstPlays += has(l, "\"op\":\"event\",\"name\":\"first_play\"");
     EXPECT_EQ(firstPlays, 1);
     EXPECT_TRUE(Settings::getBoolForKey("first_play_memory", false));
 
@@ -198,4 +208,30 @@ TEST_F(GlobalTest, AGameEventMarkedOnceIsLoggedOnceAcrossRestarts) {
     VornaAnalytics::logGame(AnalyticsEvent::FIRST_DONE, "memory", false);
     EXPECT_EQ(events("analytics").size(), 12u);
     EXPECT_FALSE(Settings::hasKey("first_done_memory"));
+}
+
+// --- Sprites from image names ---
+
+TEST_F(GlobalTest, SpritesOfOneImageShareItsTextureUnderTheImageFolder) {
+    eng::Image img;
+    img.width = 6;
+    img.height = 2;
+    img.rgba.assign(6 * 2 * 4, 90);
+    ASSERT_TRUE(eng::savePNG(img, assets + "gfx/SceneMenu/ButtonSong1.png"));
+    eng::Sprite* a = VornaRes::createSprite("SceneMenu/ButtonSong1.png");
+    eng::Sprite* b = VornaRes::createSprite("SceneMenu/ButtonSong1.png");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->getTexture(), b->getTexture());
+    EXPECT_EQ(a->getContentSize().width, 6);
+    EXPECT_EQ(a->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_EQ(VornaRes::createSprite("SceneMenu/NoSuchImage.png"), nullptr);
+
+    eng::Sprite* c = eng::Sprite::create();
+    EXPECT_TRUE(VornaRes::initSprite(c, "SceneMenu/ButtonSong1.png"));
+    EXPECT_EQ(c->getTexture(), a->getTexture());
+    EXPECT_FALSE(VornaRes::initSprite(nullptr, "SceneMenu/ButtonSong1.png"));
+    eng::TextureCache::get().removeAll();
 }

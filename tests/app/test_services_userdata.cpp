@@ -77,7 +77,7 @@ TEST_F(UserDataTest, DecipheringReadsOneByteFromEachNumberAndDropsTrailingDigits
         {"12a34b", {char(12 ^ 'a'), char(34 ^ 'b')}},
         {"12a34b56", {char(12 ^ 'a'), char(34 ^ 'b')}},  // digits after the last separator
         {"12O34O", {char(12 ^ 'a'), char(34 ^ 'b')}},
-        {"a", {char(0 ^ 'a')}},                          // an empty number is 0
+        {"a", {char(0 ^ 'a')}},  // an empty number is 0
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(VornaUserData::_DecryptString(c.text), c.plain) << c.text;
@@ -179,7 +179,7 @@ TEST_F(UserDataTest, TamperedEntriesNeverCrashAndReadBackSanely) {
         "99999999999999999999999O",  // one byte, whatever the number
         hugeRun + "O" + hugeRun + "O",
         "-O--5O-",
-        std::string(20000, 'Z'),     // far longer than the key
+        std::string(20000, 'Z'),  // far longer than the key
         "\x01\x02\xff",
     };
     for (const std::string& stored : cases) {
