@@ -279,7 +279,7 @@ void iconLambAdventure(Canvas& c, double cx, double cy) {
         cairo_t* cr = c.cr();
         cairo_new_path(cr);
         cairo_move_to(cr, cx - 66, cy + 42);
-        cairo_curve_to(cr, cx - 40, cy - 46, cx + 50, cy - 52, cx + 68, cy + 42);
+        cairo_curve_to(cr, cx - 44, cy - 30, cx + 50, cy - 40, cx + 68, cy + 42);
         double dash[] = {7, 8};
         cairo_set_dash(cr, dash, 2, 0);
         cairo_set_line_width(cr, 4);
@@ -288,10 +288,10 @@ void iconLambAdventure(Canvas& c, double cx, double cy) {
         cairo_stroke(cr);
     }
     rect(c, cx - 72, cy + 42, 144, 8, Fill::soft(pal::grassTop), Line::none());
-    crate(c, cx + 10, cy + 4, 38);
+    crate(c, cx + 12, cy + 6, 36);
     LambLook look;
     look.legSwing = 1;
-    turned(c, cx - 26, cy - 16, -14, [&] { lamb(c, cx - 30, cy - 18, 48, look); });
+    turned(c, cx - 28, cy - 6, -14, [&] { lamb(c, cx - 32, cy - 8, 46, look); });
 }
 
 using IconFn = void (*)(Canvas&, double, double);
