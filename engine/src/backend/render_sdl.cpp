@@ -102,7 +102,7 @@ private:
     // (a full-screen background crashes it or maps half of it wrongly). Quads are parallelograms,
     // so cutting them into a grid of small pieces draws exactly the same picture safely.
     bool tessellate(const Vertex* v, int count, const int* idx, int indexCount) {
-        constexpr float kPiece = 192.0f;
+        constexpr float kPiece = 384.0f;
         bool needed = false;
         for (int q = 0; q + 6 <= indexCount && !needed; q += 6) {
             const Vertex &a = v[idx[q]], &b = v[idx[q + 1]], &d = v[idx[q + 5]];
