@@ -2,7 +2,10 @@
 // verses, their colouring in, the scene cross-fades, the end panel and when replay opens; the
 // same with the music present, switched off or missing.
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "test_song_fixture.h"
@@ -250,6 +253,38 @@ TEST_F(SongStart, FirstFrameShowsTheFarmOnlyWithTheHomeButtonOffTheCorner) {
     EXPECT_EQ(song->buttonReplay->getOpacity(), 0);
     EXPECT_EQ(song->touchTrail->getEmissionRate(), 0);
     EXPECT_EQ(song->menu->getLocalZOrder(), 4);
+}
+
+// Everything is there from the start: the 163 sprites of the song (button images included), its
+// 24 highlight wipes and the title's (whose text is drawn through the wipe only); no two share a
+// name; and each wipe draws above the base image it colours in.
+TEST_F(SongStart, EverySpriteAndWipeIsBuiltAtOnceAndWipesDrawAboveTheirLines) {
+    start();
+    int sprites = 0, wipes = 0;
+    std::set<std::string> names;
+    std::vector<eng::Node*> drawOrder;
+    std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+        if (dynamic_cast<eng::Sprite*>(n)) ++sprites;
+        if (dynamic_cast<eng::ProgressTimer*>(n)) ++wipes;
+        if (dynamic_cast<eng::Sprite*>(n) || dynamic_cast<eng::ProgressTimer*>(n)) {
+            if (!n->getName().empty()) EXPECT_TRUE(names.insert(n->getName()).second) << n->getName();
+        }
+        drawOrder.push_back(n);
+        for (eng::Node* c : n->getSortedChildren()) walk(c);
+    };
+    walk(song);
+    EXPECT_EQ(sprites, 163);
+    EXPECT_EQ(wipes, 24 + 1);
+    auto place = [&](eng::Node* n) { return std::find(drawOrder.begin(), drawOrder.end(), n) - drawOrder.begin(); };
+    for (int v = 0; v < 3; ++v)
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_GT(place(song->wipes[v][i]), place(song->lyricBase[v][i])) << "verse " << v + 1 << " line " << i;
+            EXPECT_EQ(song->wipes[v][i]->getPosition(), song->lyricBase[v][i]->getPosition());
+        }
+    // The farm's characters stand above the other scenes' flat nodes; verse 3's lines above its
+    // characters.
+    EXPECT_GT(place(song->node(SongNode::S1GirlHead)), place(song->node(SongNode::S3Background)));
+    EXPECT_GT(place(song->lyricBase[2][0]), place(song->node(SongNode::S3Book4)));
 }
 
 // The music starts with the intro, once, without a loop; the title sound at the very start.
