@@ -22,6 +22,7 @@
 #include "eng/platform.h"
 #include "eng/scheduler.h"
 #include "eng/settings.h"
+#include "eng/texture.h"
 #include "screens/Placeholders.h"
 #include "services/CustomVar.h"
 #include "services/GlobalVar.h"
@@ -250,6 +251,8 @@ protected:
     void TearDown() override {
         eng::Director::get().reset();
         eng::Scheduler::get().clear();
+        // Later tests in this process may load other pictures under the same names.
+        eng::TextureCache::get().removeAll();
         eng::Audio::end();
         eng::Settings::reset();
         eng::Files::setWritablePath("");
