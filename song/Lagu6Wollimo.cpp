@@ -181,12 +181,16 @@ MenuItemSprite* buttonOf(const std::string& image, Vec2 position, MenuItem::Call
 
 }  // namespace
 
-Scene* Lagu6Wollimo::scene() { return Screen::makeScene<Lagu6Wollimo>("Lagu6Wollimo"); }
+Scene* Lagu6Wollimo::scene() {
+    return Screen::makeScene<Lagu6Wollimo>("Lagu6Wollimo");
+}
 
 REGISTER_SCREEN(Lagu6Wollimo);
 
 // The trail holds its own reference; the node tree drops the other one.
-Lagu6Wollimo::~Lagu6Wollimo() { touchTrail.reset(); }
+Lagu6Wollimo::~Lagu6Wollimo() {
+    touchTrail.reset();
+}
 
 // --- Construction ---
 
@@ -233,7 +237,8 @@ bool Lagu6Wollimo::init() {
 
     buttonHome = buttonOf("ButtonHome", {65, 705}, [this](Node* s) { ButtonHomeCallback(s); });
     buttonHome->setName("buttonHome");
-    buttonReplay = buttonOf("DialogResults/ButtonReplay", {512, 275}, [this](Node* s) { ButtonReplayCallback(s); });
+    buttonReplay =
+        buttonOf("DialogResults/ButtonReplay", {512, 275}, [this](Node* s) { ButtonReplayCallback(s); });
     buttonReplay->setName("buttonReplay");
     buttonReplay->setOpacity(0);
     buttonReplay->setEnabled(false);
@@ -315,7 +320,9 @@ void Lagu6Wollimo::onTouchMoved(Touch* touch, Event*) {
 }
 
 // Particles already out live their life where they are.
-void Lagu6Wollimo::onTouchEnded(Touch*, Event*) { touchTrail->setEmissionRate(0); }
+void Lagu6Wollimo::onTouchEnded(Touch*, Event*) {
+    touchTrail->setEmissionRate(0);
+}
 
 void Lagu6Wollimo::onKeyPressed(KeyCode key, Event*) {
     if (key == KeyCode::BACK) ButtonHomeCallback(buttonHome);
@@ -351,7 +358,10 @@ void Lagu6Wollimo::afterClosing() {
             VornaAudio::playMainTheme();
             leaveTo("SceneMenu", 0.35f);
             break;
-        case 2: leaveTo("Lagu6Wollimo", 0.35f); break;
-        default: break;
+        case 2:
+            leaveTo("Lagu6Wollimo", 0.35f);
+            break;
+        default:
+            break;
     }
 }

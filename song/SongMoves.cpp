@@ -17,10 +17,10 @@ struct BeatStep {
     float seconds;
 };
 constexpr BeatStep kIntroBeat[] = {
-    {Beat::Out, 0.4f},   {Beat::Back, 0.4f}, {Beat::Rest, 0.7f}, {Beat::Out, 0.4f},
-    {Beat::Back, 0.4f},  {Beat::Rest, 0.7f}, {Beat::Out, 0.4f},  {Beat::Rest, 0.4f},
-    {Beat::Back, 0.4f},  {Beat::Rest, 0.1f}, {Beat::Out, 0.35f}, {Beat::Back, 0.35f},
-    {Beat::Out, 0.4f},   {Beat::Back, 0.4f}, {Beat::Out, 0.35f}, {Beat::Back, 0.25f},
+    {Beat::Out, 0.4f},  {Beat::Back, 0.4f}, {Beat::Rest, 0.7f}, {Beat::Out, 0.4f},
+    {Beat::Back, 0.4f}, {Beat::Rest, 0.7f}, {Beat::Out, 0.4f},  {Beat::Rest, 0.4f},
+    {Beat::Back, 0.4f}, {Beat::Rest, 0.1f}, {Beat::Out, 0.35f}, {Beat::Back, 0.35f},
+    {Beat::Out, 0.4f},  {Beat::Back, 0.4f}, {Beat::Out, 0.35f}, {Beat::Back, 0.25f},
 };
 
 // Move-by and rotate-by together over d (either may be zero and is then left out).
@@ -33,17 +33,25 @@ eng::ActionInterval* moveTurn(float d, eng::Vec2 move, float angle) {
 
 eng::ActionInterval* eased(eng::ActionInterval* a, Ease ease, float rate) {
     switch (ease) {
-        case Ease::None: return a;
-        case Ease::SineIn: return eng::easeSineIn(a);
-        case Ease::SineOut: return eng::easeSineOut(a);
-        case Ease::SineInOut: return eng::easeSineInOut(a);
-        case Ease::BackOut: return eng::easeBackOut(a);
-        case Ease::In: return eng::easeIn(a, rate);
+        case Ease::None:
+            return a;
+        case Ease::SineIn:
+            return eng::easeSineIn(a);
+        case Ease::SineOut:
+            return eng::easeSineOut(a);
+        case Ease::SineInOut:
+            return eng::easeSineInOut(a);
+        case Ease::BackOut:
+            return eng::easeBackOut(a);
+        case Ease::In:
+            return eng::easeIn(a, rate);
     }
     return a;
 }
 
-eng::Sprite* asSprite(eng::Node* n) { return dynamic_cast<eng::Sprite*>(n); }
+eng::Sprite* asSprite(eng::Node* n) {
+    return dynamic_cast<eng::Sprite*>(n);
+}
 
 }  // namespace
 
@@ -65,7 +73,9 @@ eng::ActionInterval* lateHop(float h, int n) {
     return eng::repeat(eng::sequence({eng::delay(kHalfBeat), eng::jumpBy(kHalfBeat, {0, 0}, h, 1)}), n);
 }
 
-eng::ActionInterval* bob(float y, int n) { return sway(0, y, n); }
+eng::ActionInterval* bob(float y, int n) {
+    return sway(0, y, n);
+}
 
 eng::ActionInterval* nod(float y, float a, int n) {
     return eng::repeat(eng::sequence({moveTurn(kHalfBeat, {0, y}, a), moveTurn(kHalfBeat, {0, -y}, -a)}), n);
@@ -75,9 +85,15 @@ eng::ActionInterval* introBeat(eng::Vec2 move, float angle) {
     std::vector<eng::Action*> steps;
     for (const BeatStep& s : kIntroBeat) {
         switch (s.what) {
-            case Beat::Out: steps.push_back(moveTurn(s.seconds, move, angle)); break;
-            case Beat::Back: steps.push_back(moveTurn(s.seconds, -move, -angle)); break;
-            case Beat::Rest: steps.push_back(eng::delay(s.seconds)); break;
+            case Beat::Out:
+                steps.push_back(moveTurn(s.seconds, move, angle));
+                break;
+            case Beat::Back:
+                steps.push_back(moveTurn(s.seconds, -move, -angle));
+                break;
+            case Beat::Rest:
+                steps.push_back(eng::delay(s.seconds));
+                break;
         }
     }
     return eng::sequence(steps);
@@ -101,7 +117,9 @@ Step withEase(Step s, Ease e, float rate = 1) {
 }
 }  // namespace
 
-Step delay(float d) { return make(Step::Kind::Delay, d); }
+Step delay(float d) {
+    return make(Step::Kind::Delay, d);
+}
 Step moveBy(float d, float x, float y) {
     Step s = make(Step::Kind::MoveBy, d);
     s.v = {x, y};
@@ -124,9 +142,15 @@ Step scaleTo(float d, float sx, float sy) {
     s.v = {sx, sy};
     return s;
 }
-Step scaleTo(float d, float scale) { return scaleTo(d, scale, scale); }
-Step fadeIn(float d) { return make(Step::Kind::FadeIn, d); }
-Step fadeOut(float d) { return make(Step::Kind::FadeOut, d); }
+Step scaleTo(float d, float scale) {
+    return scaleTo(d, scale, scale);
+}
+Step fadeIn(float d) {
+    return make(Step::Kind::FadeIn, d);
+}
+Step fadeOut(float d) {
+    return make(Step::Kind::FadeOut, d);
+}
 Step bezierBy(float d, eng::Vec2 c1, eng::Vec2 c2, eng::Vec2 end) {
     Step s = make(Step::Kind::BezierBy, d);
     s.c1 = c1;
@@ -145,11 +169,21 @@ Step place(float x, float y) {
     return s;
 }
 
-Step sineIn(Step s) { return withEase(std::move(s), Ease::SineIn); }
-Step sineOut(Step s) { return withEase(std::move(s), Ease::SineOut); }
-Step sineInOut(Step s) { return withEase(std::move(s), Ease::SineInOut); }
-Step backOut(Step s) { return withEase(std::move(s), Ease::BackOut); }
-Step easeIn(Step s, float rate) { return withEase(std::move(s), Ease::In, rate); }
+Step sineIn(Step s) {
+    return withEase(std::move(s), Ease::SineIn);
+}
+Step sineOut(Step s) {
+    return withEase(std::move(s), Ease::SineOut);
+}
+Step sineInOut(Step s) {
+    return withEase(std::move(s), Ease::SineInOut);
+}
+Step backOut(Step s) {
+    return withEase(std::move(s), Ease::BackOut);
+}
+Step easeIn(Step s, float rate) {
+    return withEase(std::move(s), Ease::In, rate);
+}
 
 Step rock(float d, float a, int n) {
     Step s = make(Step::Kind::Rock, d);
@@ -206,7 +240,9 @@ Step times(int n, std::initializer_list<Step> body) {
     return s;
 }
 
-Step seq(std::initializer_list<Step> body) { return times(1, body); }
+Step seq(std::initializer_list<Step> body) {
+    return times(1, body);
+}
 
 Step call(Cue cue) {
     Step s = make(Step::Kind::Call);
@@ -232,21 +268,51 @@ eng::Action* build(const Step& s, Lagu6Wollimo& screen) {
     using K = Step::Kind;
     eng::ActionInterval* timed = nullptr;
     switch (s.kind) {
-        case K::Delay: timed = eng::delay(s.d); break;
-        case K::MoveBy: timed = eng::moveBy(s.d, s.v); break;
-        case K::JumpBy: timed = eng::jumpBy(s.d, s.v, s.a, s.n); break;
-        case K::RotateBy: timed = eng::rotateBy(s.d, s.a); break;
-        case K::ScaleTo: timed = eng::scaleTo(s.d, s.v.x, s.v.y); break;
-        case K::FadeIn: timed = eng::fadeIn(s.d); break;
-        case K::FadeOut: timed = eng::fadeOut(s.d); break;
-        case K::BezierBy: timed = eng::bezierBy(s.d, s.c1, s.c2, s.v); break;
-        case K::Rock: timed = rock(s.d, s.a, s.n); break;
-        case K::Sway: timed = sway(s.v.x, s.v.y, s.n); break;
-        case K::Hop: timed = hop(s.a, s.n); break;
-        case K::LateHop: timed = lateHop(s.a, s.n); break;
-        case K::Bob: timed = bob(s.v.y, s.n); break;
-        case K::Nod: timed = nod(s.v.y, s.a, s.n); break;
-        case K::IntroBeat: timed = introBeat(s.v, s.a); break;
+        case K::Delay:
+            timed = eng::delay(s.d);
+            break;
+        case K::MoveBy:
+            timed = eng::moveBy(s.d, s.v);
+            break;
+        case K::JumpBy:
+            timed = eng::jumpBy(s.d, s.v, s.a, s.n);
+            break;
+        case K::RotateBy:
+            timed = eng::rotateBy(s.d, s.a);
+            break;
+        case K::ScaleTo:
+            timed = eng::scaleTo(s.d, s.v.x, s.v.y);
+            break;
+        case K::FadeIn:
+            timed = eng::fadeIn(s.d);
+            break;
+        case K::FadeOut:
+            timed = eng::fadeOut(s.d);
+            break;
+        case K::BezierBy:
+            timed = eng::bezierBy(s.d, s.c1, s.c2, s.v);
+            break;
+        case K::Rock:
+            timed = rock(s.d, s.a, s.n);
+            break;
+        case K::Sway:
+            timed = sway(s.v.x, s.v.y, s.n);
+            break;
+        case K::Hop:
+            timed = hop(s.a, s.n);
+            break;
+        case K::LateHop:
+            timed = lateHop(s.a, s.n);
+            break;
+        case K::Bob:
+            timed = bob(s.v.y, s.n);
+            break;
+        case K::Nod:
+            timed = nod(s.v.y, s.a, s.n);
+            break;
+        case K::IntroBeat:
+            timed = introBeat(s.v, s.a);
+            break;
         case K::Spawn: {
             std::vector<eng::Action*> parts;
             for (const Step& p : s.inner)
@@ -259,8 +325,10 @@ eng::Action* build(const Step& s, Lagu6Wollimo& screen) {
             if (!body || s.n == 1) return body;
             return eng::repeat(body, s.n);
         }
-        case K::Flip: return eng::flipX(s.flag);
-        case K::Place: return eng::place(s.v);
+        case K::Flip:
+            return eng::flipX(s.flag);
+        case K::Place:
+            return eng::place(s.v);
         case K::Call: {
             Cue cue = s.cue;
             return screen.cueCall([&screen, cue] { (screen.*cue)(); });
@@ -301,13 +369,16 @@ double duration(const Step& s) {
         case K::ScaleTo:
         case K::FadeIn:
         case K::FadeOut:
-        case K::BezierBy: return s.d;
-        case K::Rock: return 2.0 * s.d * s.n;
+        case K::BezierBy:
+            return s.d;
+        case K::Rock:
+            return 2.0 * s.d * s.n;
         case K::Sway:
         case K::Hop:
         case K::LateHop:
         case K::Bob:
-        case K::Nod: return 2.0 * kHalfBeat * s.n;
+        case K::Nod:
+            return 2.0 * kHalfBeat * s.n;
         case K::IntroBeat: {
             double total = 0;
             for (const BeatStep& b : kIntroBeat) total += b.seconds;
@@ -318,12 +389,14 @@ double duration(const Step& s) {
             for (const Step& p : s.inner) longest = std::max(longest, duration(p));
             return longest;
         }
-        case K::Times: return s.n * duration(s.inner);
+        case K::Times:
+            return s.n * duration(s.inner);
         case K::Flip:
         case K::Place:
         case K::Call:
         case K::Routine:
-        case K::Anchor: return 0;
+        case K::Anchor:
+            return 0;
     }
     return 0;
 }
@@ -342,9 +415,12 @@ void runRows(Lagu6Wollimo& screen, const std::vector<Row>& rows) {
             size_t first = 0;
             for (; first < row.steps.size(); ++first) {
                 const Step& s = row.steps[first];
-                if (s.kind == Step::Kind::Anchor) screen.setAnchor(node, s.v);
-                else if (s.kind == Step::Kind::Routine) (screen.*s.routine)(node);
-                else break;
+                if (s.kind == Step::Kind::Anchor)
+                    screen.setAnchor(node, s.v);
+                else if (s.kind == Step::Kind::Routine)
+                    (screen.*s.routine)(node);
+                else
+                    break;
             }
             if (eng::Action* seq = buildSequence(row.steps, screen, first)) node->runAction(seq);
         }

@@ -41,19 +41,38 @@ using Routine = void (Lagu6Wollimo::*)(eng::Node*);
 
 struct Step {
     enum class Kind : unsigned char {
-        Delay, MoveBy, JumpBy, RotateBy, ScaleTo, FadeIn, FadeOut, BezierBy, Flip, Place,
-        Rock, Sway, Hop, LateHop, Bob, Nod, IntroBeat,
-        Spawn, Times, Call, Routine, Anchor,
+        Delay,
+        MoveBy,
+        JumpBy,
+        RotateBy,
+        ScaleTo,
+        FadeIn,
+        FadeOut,
+        BezierBy,
+        Flip,
+        Place,
+        Rock,
+        Sway,
+        Hop,
+        LateHop,
+        Bob,
+        Nod,
+        IntroBeat,
+        Spawn,
+        Times,
+        Call,
+        Routine,
+        Anchor,
     };
     Kind kind = Kind::Delay;
-    float d = 0;           // seconds (rock: each half)
-    eng::Vec2 v;           // offset, end point, scale, place or anchor
-    float a = 0;           // degrees or hop height
-    int n = 1;             // hops, or times
+    float d = 0;  // seconds (rock: each half)
+    eng::Vec2 v;  // offset, end point, scale, place or anchor
+    float a = 0;  // degrees or hop height
+    int n = 1;    // hops, or times
     Ease ease = Ease::None;
-    float rate = 1;        // of Ease::In
-    eng::Vec2 c1, c2;      // Bézier control points
-    bool flag = false;     // Flip: mirrored
+    float rate = 1;     // of Ease::In
+    eng::Vec2 c1, c2;   // Bézier control points
+    bool flag = false;  // Flip: mirrored
     Cue cue = nullptr;
     Routine routine = nullptr;
     std::vector<Step> inner;  // Spawn parts, Times body

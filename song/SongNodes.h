@@ -133,16 +133,23 @@ enum class SongNode : int {
 constexpr std::size_t kSongNodeCount = std::size_t(SongNode::Count);
 
 /// The node n places after `first` (flower k, letter k, book k...).
-constexpr SongNode operator+(SongNode first, int n) { return SongNode(int(first) + n); }
+constexpr SongNode operator+(SongNode first, int n) {
+    return SongNode(int(first) + n);
+}
 
 /// Which scene a node belongs to: 1, 2 or 3; 0 for the end panel.
 constexpr int sceneOf(SongNode n) {
-    return n < SongNode::S1Background1 ? 0 : n < SongNode::S2Background ? 1 : n < SongNode::S3Background ? 2 : 3;
+    return n < SongNode::S1Background1  ? 0
+           : n < SongNode::S2Background ? 1
+           : n < SongNode::S3Background ? 2
+                                        : 3;
 }
 
 /// The first and one-past-the-last node of a scene (1 to 3).
 constexpr SongNode sceneBegin(int scene) {
-    return scene == 1 ? SongNode::S1Background1 : scene == 2 ? SongNode::S2Background : SongNode::S3Background;
+    return scene == 1   ? SongNode::S1Background1
+           : scene == 2 ? SongNode::S2Background
+                        : SongNode::S3Background;
 }
 constexpr SongNode sceneEnd(int scene) {
     return scene == 1 ? SongNode::S2Background : scene == 2 ? SongNode::S3Background : SongNode::Count;

@@ -20,10 +20,11 @@ struct Walker {
     Vec2 reappear;
 };
 const Walker kWalkers[] = {
-    {SongNode::S1GirlHair, {-289, 476}}, {SongNode::S1GirlBody, {-199, 313}}, {SongNode::S1GirlHead, {-260, 368}},
-    {SongNode::S1GirlArm, {-226, 362}},  {SongNode::S1LambBody, {-101, 339}}, {SongNode::S1LambHead, {-100, 356}},
-    {SongNode::S1LambLeg1, {-54, 354}},  {SongNode::S1LambLeg2, {-113, 341}}, {SongNode::S1LambLeg3, {-44, 307}},
-    {SongNode::S1LambLeg4, {-84, 286}},
+    {SongNode::S1GirlHair, {-289, 476}}, {SongNode::S1GirlBody, {-199, 313}},
+    {SongNode::S1GirlHead, {-260, 368}}, {SongNode::S1GirlArm, {-226, 362}},
+    {SongNode::S1LambBody, {-101, 339}}, {SongNode::S1LambHead, {-100, 356}},
+    {SongNode::S1LambLeg1, {-54, 354}},  {SongNode::S1LambLeg2, {-113, 341}},
+    {SongNode::S1LambLeg3, {-44, 307}},  {SongNode::S1LambLeg4, {-84, 286}},
 };
 const Vec2 kGirlShadowReappear{-171, 237};
 
@@ -31,15 +32,21 @@ const Vec2 kGirlShadowReappear{-171, 237};
 
 // --- Dance routines ---
 
-void Lagu6Wollimo::Animasi1_frame1(Node* n) { n->runAction(song::sway(15, 0, 16)); }
+void Lagu6Wollimo::Animasi1_frame1(Node* n) {
+    n->runAction(song::sway(15, 0, 16));
+}
 
 // The girl hops on the beat.
 void Lagu6Wollimo::AnimasiPimmy_frame2(Node* n) {
     n->runAction(sequence({
-        song::sway(-10, 0, 3), delay(0.8f),
-        song::sway(-10, 0, 3), delay(0.8f),
-        song::sway(10, 0, 3), delay(0.8f),
-        song::sway(10, 0, 3), delay(0.8f),
+        song::sway(-10, 0, 3),
+        delay(0.8f),
+        song::sway(-10, 0, 3),
+        delay(0.8f),
+        song::sway(10, 0, 3),
+        delay(0.8f),
+        song::sway(10, 0, 3),
+        delay(0.8f),
         song::hop(15, 16),
     }));
 }
@@ -47,10 +54,14 @@ void Lagu6Wollimo::AnimasiPimmy_frame2(Node* n) {
 // The boy hops on the off-beat.
 void Lagu6Wollimo::AnimasiGary_frame2(Node* n) {
     n->runAction(sequence({
-        song::sway(10, 0, 3), delay(0.8f),
-        song::sway(10, 0, 3), delay(0.8f),
-        song::sway(-10, 0, 3), delay(0.8f),
-        song::sway(-10, 0, 3), delay(0.8f),
+        song::sway(10, 0, 3),
+        delay(0.8f),
+        song::sway(10, 0, 3),
+        delay(0.8f),
+        song::sway(-10, 0, 3),
+        delay(0.8f),
+        song::sway(-10, 0, 3),
+        delay(0.8f),
         song::lateHop(15, 16),
     }));
 }

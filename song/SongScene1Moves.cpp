@@ -50,11 +50,17 @@ void Lagu6Wollimo::frameIntro() {
     for (const CloudDrift& c : kClouds) {
         const float t = c.seconds;
         node(c.cloud)->runAction(eng::repeatForever(eng::sequence({
-            eng::moveBy(t, {1024, 0}), eng::hide(), eng::moveBy(0.1f, {-2048, 0}), eng::show(),
+            eng::moveBy(t, {1024, 0}),
+            eng::hide(),
+            eng::moveBy(0.1f, {-2048, 0}),
+            eng::show(),
             eng::moveBy(t, {1024, 0}),
         })));
         node(c.copy)->runAction(eng::repeatForever(eng::sequence({
-            eng::moveBy(t, {1024, 0}), eng::moveBy(t, {1024, 0}), eng::hide(), eng::moveBy(0.1f, {-2048, 0}),
+            eng::moveBy(t, {1024, 0}),
+            eng::moveBy(t, {1024, 0}),
+            eng::hide(),
+            eng::moveBy(0.1f, {-2048, 0}),
             eng::show(),
         })));
     }
@@ -72,7 +78,8 @@ void Lagu6Wollimo::frame1() {
          {routine(&L::Animasi1_frame1), rock(0.8f, 10, 4), rock(0.8f, 10, 4), rock(0.4f, 10, 2),
           call(&L::PimmyJalan), rock(0.4f, 10, 7), rock(0.4f, 10, 7)}},
         {{N::S1GirlHair},
-         {routine(&L::Animasi1_frame1), rock(0.8f, 10, 4), rock(0.8f, 10, 2), rock(0.4f, 10, 8), rock(0.4f, 10, 8)}},
+         {routine(&L::Animasi1_frame1), rock(0.8f, 10, 4), rock(0.8f, 10, 2), rock(0.4f, 10, 8),
+          rock(0.4f, 10, 8)}},
         {{N::S1GirlArm},
          {routine(&L::Animasi1_frame1), rock(0.4f, -10, 8), rock(0.4f, -10, 8), rock(0.8f, -10, 4),
           rock(0.8f, -10, 4)}},
@@ -107,15 +114,18 @@ void Lagu6Wollimo::frame1() {
         {{N::S1Flower1Head, N::S1Flower3Head}, {rotateBy(12.8f, -1440), rotateBy(12.8f, 1440)}},
         {{N::S1Flower2Head}, {rotateBy(12.8f, 1440), rotateBy(12.8f, -1440)}},
         {{N::S1Flower1Leaf1},
-         {rock(0.4f, 20, 8), rock(0.4f, 20, 8), call(&L::PartikelBunga), rock(0.4f, 20, 8), rock(0.4f, 20, 8)}},
+         {rock(0.4f, 20, 8), rock(0.4f, 20, 8), call(&L::PartikelBunga), rock(0.4f, 20, 8),
+          rock(0.4f, 20, 8)}},
         {{N::S1Flower2Leaf1, N::S1Flower3Leaf1},
          {rock(0.4f, 20, 8), rock(0.4f, 20, 8), rock(0.4f, 20, 8), rock(0.4f, 20, 8)}},
         {{N::S1Flower1Leaf2, N::S1Flower2Leaf2, N::S1Flower3Leaf2},
          {rock(0.4f, -20, 8), rock(0.4f, -20, 8), rock(0.4f, 20, 8), rock(0.4f, 20, 8)}},
         // Flips from side to side every 0.8 s.
         {{N::S1Rooster},
-         {times(4, {scaleTo(0.8f, 1, 1), scaleTo(0.8f, -1, 1)}), times(4, {scaleTo(0.8f, 1, 1), scaleTo(0.8f, -1, 1)}),
-          times(4, {scaleTo(0.8f, -1, 1), scaleTo(0.8f, 1, 1)}), times(4, {scaleTo(0.8f, -1, 1), scaleTo(0.8f, 1, 1)})}},
+         {times(4, {scaleTo(0.8f, 1, 1), scaleTo(0.8f, -1, 1)}),
+          times(4, {scaleTo(0.8f, 1, 1), scaleTo(0.8f, -1, 1)}),
+          times(4, {scaleTo(0.8f, -1, 1), scaleTo(0.8f, 1, 1)}),
+          times(4, {scaleTo(0.8f, -1, 1), scaleTo(0.8f, 1, 1)})}},
     };
     song::runRows(*this, verse);
 }

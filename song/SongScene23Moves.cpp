@@ -19,7 +19,9 @@ Step pulse(float first, float second) {
 }
 
 // A star comes in at its time, spinning for 13 s.
-Step starIn(float degrees) { return spawn({rotateBy(13, degrees), fadeIn(0.2f)}); }
+Step starIn(float degrees) {
+    return spawn({rotateBy(13, degrees), fadeIn(0.2f)});
+}
 
 // Book k on the shelf: two hops with a rest that grows along the shelf, then one more later.
 std::vector<Step> shelfBook(int k) {
@@ -41,7 +43,9 @@ std::vector<Step> classmate(float before, float after, Bob2 second) {
 }
 
 // The apple's hop while it swells and shrinks back.
-Step appleHop() { return spawn({jumpBy(0.8f, 0, 0, 60, 1), seq({scaleTo(0.4f, 1.3f), scaleTo(0.4f, 1)})}); }
+Step appleHop() {
+    return spawn({jumpBy(0.8f, 0, 0, 60, 1), seq({scaleTo(0.4f, 1.3f), scaleTo(0.4f, 1)})});
+}
 
 // --- Verse 3 helpers ---
 
@@ -79,8 +83,12 @@ std::vector<Step> floorBook(float wait, float stand) {
 }
 
 // The girl and the lamb hop in from the right.
-Step girlWalk() { return jumpBy(3.6f, -600, 0, 10, 5); }
-Step lambWalk() { return jumpBy(3, -500, 0, 10, 5); }
+Step girlWalk() {
+    return jumpBy(3.6f, -600, 0, 10, 5);
+}
+Step lambWalk() {
+    return jumpBy(3, -500, 0, 10, 5);
+}
 
 }  // namespace
 
@@ -106,7 +114,8 @@ void Lagu6Wollimo::frame2() {
         {{N::S2GirlBody}, {routine(&L::AnimasiPimmy_frame2)}},
         {{N::S2GirlHead}, {routine(&L::AnimasiPimmy_frame2), bob(-6, 8), bob(-6, 8)}},
         {{N::S2GirlHair},
-         {routine(&L::AnimasiPimmy_frame2), nod(-6, -5, 8), nod(-6, -5, 8), rock(0.4f, -10, 8), rock(0.4f, -10, 8)}},
+         {routine(&L::AnimasiPimmy_frame2), nod(-6, -5, 8), nod(-6, -5, 8), rock(0.4f, -10, 8),
+          rock(0.4f, -10, 8)}},
         {{N::S2GirlRightArm},
          {routine(&L::AnimasiPimmy_frame2), rock(0.4f, 10, 8), rock(0.4f, 10, 8), rock(0.4f, 10, 8),
           rock(0.4f, -10, 8)}},
@@ -136,8 +145,9 @@ void Lagu6Wollimo::frame2() {
         // While the lamb faces right its head sits 130 further right, on the other side of the body.
         {{N::S2LambHead},
          {jumpBy(0.8f, -150, -180, 80, 1), spawn({sway(-15, -5, 8), rock(0.4f, -8, 8)}), flipX(true),
-          moveBy(0, 130, 0), jumpBy(1.6f, 300, 0, 80, 2), spawn({sway(15, -5, 8), rock(0.4f, 8, 8)}), flipX(false),
-          moveBy(0, -130, 0), jumpBy(0.8f, -150, 180, 80, 1), hop(15, 4), sway(-15, -6, 4), sway(15, -6, 4)}},
+          moveBy(0, 130, 0), jumpBy(1.6f, 300, 0, 80, 2), spawn({sway(15, -5, 8), rock(0.4f, 8, 8)}),
+          flipX(false), moveBy(0, -130, 0), jumpBy(0.8f, -150, 180, 80, 1), hop(15, 4), sway(-15, -6, 4),
+          sway(15, -6, 4)}},
         {{N::S2Apple},
          {times(2, {appleHop()}), delay(10.6f), times(2, {scaleTo(0.4f, 1.2f), scaleTo(0.4f, 1)}),
           times(2, {appleHop()})}},
@@ -172,7 +182,8 @@ void Lagu6Wollimo::frame3() {
         {{N::S3GirlArm}, {girlWalk(), delay(1.2f), rock(0.4f, -10, 2), rock(0.4f, -10, 8)}},
         {{N::S3GirlShadow}, {moveBy(3.6f, -600, 0)}},
         {{N::S3LambBody}, {delay(1.8f), lambWalk()}},
-        {{N::S3LambHead}, {delay(1.8f), lambWalk(), bob(-6, 2), bob(-6, 8), rock(0.4f, -10, 8), rock(0.4f, -10, 8)}},
+        {{N::S3LambHead},
+         {delay(1.8f), lambWalk(), bob(-6, 2), bob(-6, 8), rock(0.4f, -10, 8), rock(0.4f, -10, 8)}},
         {{N::S3LambShadow}, {delay(1.8f), moveBy(3, -500, 0)}},
         {{N::S3Eraser}, {anchor(0.5f, 2), delay(12.8f), nod(25, -20, 8), nod(25, 20, 8)}},
         {{N::S3Ladder}, {anchor(0.5f, 0.05f)}},

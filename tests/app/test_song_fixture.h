@@ -2,13 +2,12 @@
 // registry as the runner does, and frames stepped on the virtual clock (1/60 s each).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/ScreenRegistry.h"
 #include "eng/audio.h"
@@ -31,7 +30,8 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        dir = std::filesystem::temp_directory_path().string() + "/pimmy-song-" + name + "-" + std::to_string(::getpid());
+        dir = std::filesystem::temp_directory_path().string() + "/pimmy-song-" + name + "-" +
+              std::to_string(::getpid());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir + "/data");
         std::filesystem::create_directories(dir + "/nosound");

@@ -1,10 +1,10 @@
 // The song as a child uses it, through the real runner: leaving with home or the back key at
 // any moment, replay from the end panel, and the trail a finger draws.
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+
+#include <string>
+#include <vector>
 
 #include "app_test_support.h"
 
@@ -12,7 +12,9 @@ namespace {
 
 const std::string kSong = "--start Lagu6Wollimo";
 
-bool near(double a, double b) { return std::abs(a - b) < 1e-4; }
+bool near(double a, double b) {
+    return std::abs(a - b) < 1e-4;
+}
 
 // Index of the first event at or after `from` with all needles, or -1.
 int indexOf(const apptest::Run& run, std::initializer_list<std::string> needles, size_t from = 0) {
@@ -59,18 +61,22 @@ TEST(SongFlows, HomeOrBackLeavesForTheMenuAtAnyMoment) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto run = apptest::runPimmy("song-leave", "wait " + std::to_string(c.at) + "\n" + c.action + "\nwait 0.5\n", kSong);
+        auto run = apptest::runPimmy(
+            "song-leave", "wait " + std::to_string(c.at) + "\n" + c.action + "\nwait 0.5\n", kSong);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         int stop = indexOf(run, {"\"op\":\"stopAllEffects\""});
-        while (stop >= 0 && !near(run.events[size_t(stop)].t, c.at)) stop = indexOf(run, {"\"op\":\"stopAllEffects\""}, size_t(stop) + 1);
+        while (stop >= 0 && !near(run.events[size_t(stop)].t, c.at))
+            stop = indexOf(run, {"\"op\":\"stopAllEffects\""}, size_t(stop) + 1);
         ASSERT_GE(stop, 0);
         int music = indexOf(run, {"\"op\":\"stopMusic\""}, size_t(stop));
         int theme = indexOf(run, {"\"op\":\"music\"", "sfx/theme"}, size_t(stop));
-        int scene = indexOf(run, {"\"kind\":\"scene\"", "\"to\":\"SceneMenu\"", "\"fade\":0.35"}, size_t(stop));
+        int scene =
+            indexOf(run, {"\"kind\":\"scene\"", "\"to\":\"SceneMenu\"", "\"fade\":0.35"}, size_t(stop));
         int touch = indexOf(run, {"\"name\":\"sfx/touch\""}, size_t(stop));
         ASSERT_TRUE(music > stop && theme > music && scene > theme && touch > scene)
             << stop << " " << music << " " << theme << " " << scene << " " << touch;
-        for (int i : {music, theme, scene, touch}) EXPECT_TRUE(near(run.events[size_t(i)].t, c.at)) << run.events[size_t(i)].line;
+        for (int i : {music, theme, scene, touch})
+            EXPECT_TRUE(near(run.events[size_t(i)].t, c.at)) << run.events[size_t(i)].line;
         EXPECT_EQ(run.find({"\"kind\":\"scene\""}).size(), 2u) << "left once";
         // Nothing of the song starts after it was left.
         for (const auto& e : run.events)
@@ -81,7 +87,8 @@ TEST(SongFlows, HomeOrBackLeavesForTheMenuAtAnyMoment) {
 // Replay opens at 91.75: a tap on it before does nothing, a tap after builds a fresh song that
 // logs itself again and starts over from the title.
 TEST(SongFlows, ReplayBuildsAFreshSongOnceItOpens) {
-    auto run = apptest::runPimmy("song-replay", "wait 91.5\ntap 602 275\nwait 0.5\ntap 604 275\nwait 4\n", kSong);
+    auto run =
+        apptest::runPimmy("song-replay", "wait 91.5\ntap 602 275\nwait 0.5\ntap 604 275\nwait 4\n", kSong);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto scenes = run.find({"\"kind\":\"scene\""});
     ASSERT_EQ(scenes.size(), 2u);

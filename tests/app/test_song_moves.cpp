@@ -23,8 +23,8 @@ struct Pose {
 };
 
 Pose poseOf(eng::Sprite* s) {
-    return {s->getPosition(), s->getWorldBoundingBox(), s->getRotation(), s->getScaleX(), s->getScaleY(),
-            s->isFlippedX()};
+    return {s->getPosition(), s->getWorldBoundingBox(), s->getRotation(),
+            s->getScaleX(),   s->getScaleY(),           s->isFlippedX()};
 }
 
 // Degrees folded into (-180, 180].
@@ -43,12 +43,14 @@ std::vector<eng::ParticleSystem*> emitters(eng::Node* layer, const std::string& 
     return out;
 }
 
-const SongNode kWalkers[] = {SongNode::S1GirlHair, SongNode::S1GirlBody, SongNode::S1GirlHead,
-                             SongNode::S1GirlArm,  SongNode::S1LambBody, SongNode::S1LambHead,
-                             SongNode::S1LambLeg1, SongNode::S1LambLeg2, SongNode::S1LambLeg3,
+const SongNode kWalkers[] = {SongNode::S1GirlHair, SongNode::S1GirlBody,  SongNode::S1GirlHead,
+                             SongNode::S1GirlArm,  SongNode::S1LambBody,  SongNode::S1LambHead,
+                             SongNode::S1LambLeg1, SongNode::S1LambLeg2,  SongNode::S1LambLeg3,
                              SongNode::S1LambLeg4, SongNode::S1GirlShadow};
 
-bool isCloud(SongNode n) { return n >= SongNode::S1Cloud1 && n <= SongNode::S1CloudCopy3; }
+bool isCloud(SongNode n) {
+    return n >= SongNode::S1Cloud1 && n <= SongNode::S1CloudCopy3;
+}
 
 }  // namespace
 
@@ -94,12 +96,15 @@ TEST_F(SongMoves, TheWalkLeavesRightAndComesBackFromTheLeft) {
     // Every part on the same frame: one frame before 20.4 all are still 1000 out to the right,
     // one frame after it all are coming back from 500 beyond the left.
     stepTo(kVerse1 + 20.4 - kFrame);
-    for (SongNode n : kWalkers) EXPECT_GT(song->node(n)->getPositionX(), home[n] + 995) << song->node(n)->getName();
+    for (SongNode n : kWalkers)
+        EXPECT_GT(song->node(n)->getPositionX(), home[n] + 995) << song->node(n)->getName();
     stepTo(kVerse1 + 20.4 + kFrame);
-    for (SongNode n : kWalkers) EXPECT_LT(song->node(n)->getPositionX(), home[n] - 495) << song->node(n)->getName();
+    for (SongNode n : kWalkers)
+        EXPECT_LT(song->node(n)->getPositionX(), home[n] - 495) << song->node(n)->getName();
     // Home by 24.4; the shadow's own sway is through by the end of the verse.
     stepTo(kVerse1 + 25.6 + kFrame);
-    for (SongNode n : kWalkers) EXPECT_NEAR(song->node(n)->getPositionX(), home[n], 0.05) << song->node(n)->getName();
+    for (SongNode n : kWalkers)
+        EXPECT_NEAR(song->node(n)->getPositionX(), home[n], 0.05) << song->node(n)->getName();
 }
 
 // Into the schoolroom: the girl ends 600 further left, the lamb 500, each shadow under its
@@ -111,7 +116,7 @@ TEST_F(SongMoves, GirlAndLambWalkIntoTheSchoolroomAndStay) {
         float by;
     };
     const Walk walks[] = {
-        {SongNode::S3GirlBody, -600}, {SongNode::S3GirlHair, -600}, {SongNode::S3GirlHead, -600},
+        {SongNode::S3GirlBody, -600}, {SongNode::S3GirlHair, -600},   {SongNode::S3GirlHead, -600},
         {SongNode::S3GirlArm, -600},  {SongNode::S3GirlShadow, -600}, {SongNode::S3LambBody, -500},
         {SongNode::S3LambHead, -500}, {SongNode::S3LambShadow, -500},
     };
@@ -150,7 +155,8 @@ TEST_F(SongMoves, LambHeadStaysOnItsBodyThroughTheFlips) {
 // Moving the pivot keeps the picture in place; a later turn goes round the new pivot.
 TEST_F(SongMoves, SetAnchorKeepsThePictureWhereItIs) {
     start();
-    eng::Sprite* s = eng::Sprite::createWithTexture(eng::Texture::createWithPixels(40, 20, std::vector<uint8_t>(40 * 20 * 4, 255)));
+    eng::Sprite* s = eng::Sprite::createWithTexture(
+        eng::Texture::createWithPixels(40, 20, std::vector<uint8_t>(40 * 20 * 4, 255)));
     s->setPosition(300, 200);
     song->addChild(s);
     eng::Rect was = s->getWorldBoundingBox();

@@ -19,9 +19,9 @@ struct Line {
     double hold[3];
 };
 const Line kLines[] = {
-    {'A', 0.0, 2.6, 2.6, {}},           {'B', 2.9, 3.2, 0, {0.5, 0.5, 0.5}}, {'C', 6.3, 2.6, 2.6, {}},
-    {'D', 9.1, 3.0, 2.8, {}},           {'E', 12.6, 3.0, 3.0, {}},           {'F', 15.8, 3.0, 0, {0.1, 0.2, 0.2}},
-    {'G', 19.0, 2.8, 2.8, {}},          {'H', 22.0, 2.8, 2.6, {}},
+    {'A', 0.0, 2.6, 2.6, {}},  {'B', 2.9, 3.2, 0, {0.5, 0.5, 0.5}}, {'C', 6.3, 2.6, 2.6, {}},
+    {'D', 9.1, 3.0, 2.8, {}},  {'E', 12.6, 3.0, 3.0, {}},           {'F', 15.8, 3.0, 0, {0.1, 0.2, 0.2}},
+    {'G', 19.0, 2.8, 2.8, {}}, {'H', 22.0, 2.8, 2.6, {}},
 };
 const double kVerseStart[3] = {10.15, 35.75, 61.35};
 constexpr double kFrame = 1.0 / 60.0;
@@ -93,11 +93,11 @@ TEST_P(SongTimeline, LyricLinesShowAndColourInOnTheirCues) {
                 int before = expectedOpacity(l, s - kFrame), after = expectedOpacity(l, s + kFrame);
                 if (before == after && before >= 0) {
                     if (base->getOpacity() != before)
-                        bad.add("t=", t, " verse ", v + 1, " line ", l.letter, " opacity ", int(base->getOpacity()),
-                                " expected ", before);
+                        bad.add("t=", t, " verse ", v + 1, " line ", l.letter, " opacity ",
+                                int(base->getOpacity()), " expected ", before);
                     if (wipe->getOpacity() != before)
-                        bad.add("t=", t, " verse ", v + 1, " wipe ", l.letter, " opacity ", int(wipe->getOpacity()),
-                                " expected ", before);
+                        bad.add("t=", t, " verse ", v + 1, " wipe ", l.letter, " opacity ",
+                                int(wipe->getOpacity()), " expected ", before);
                 }
                 if (before == 255 && after == 255) {
                     ++shownFrames;
@@ -123,8 +123,8 @@ TEST_P(SongTimeline, TwoStepLinesHoldAtTheHalf) {
         double from, length;
     };
     // In the order they are sung.
-    const Hold holds[] = {{0, 1, 2.9 + 1.3, 0.5}, {0, 5, 15.8 + 1.3, 0.1}, {1, 1, 2.9 + 1.3, 0.5},
-                          {1, 5, 15.8 + 1.3, 0.2}, {2, 1, 2.9 + 1.3, 0.5}, {2, 5, 15.8 + 1.3, 0.2}};
+    const Hold holds[] = {{0, 1, 2.9 + 1.3, 0.5},  {0, 5, 15.8 + 1.3, 0.1}, {1, 1, 2.9 + 1.3, 0.5},
+                          {1, 5, 15.8 + 1.3, 0.2}, {2, 1, 2.9 + 1.3, 0.5},  {2, 5, 15.8 + 1.3, 0.2}};
     for (const Hold& h : holds) {
         const double from = kVerseStart[h.verse] + h.from;
         stepTo(from + kFrame);
@@ -188,7 +188,8 @@ TEST_P(SongTimeline, ScenesCrossFadeOnTheirCues) {
             bool star = n >= SongNode::S2Star1 && n <= SongNode::S2Star7;
             int e = expected(scene, t, star);
             int o = song->node(n)->getOpacity();
-            if (e >= 0 && o != e) bad.add("t=", t, " ", song->node(n)->getName(), " opacity ", o, " expected ", e);
+            if (e >= 0 && o != e)
+                bad.add("t=", t, " ", song->node(n)->getName(), " opacity ", o, " expected ", e);
         }
     }
     EXPECT_EQ(bad.n, 0) << bad.out.str();
@@ -275,10 +276,13 @@ TEST_F(SongStart, EverySpriteAndWipeIsBuiltAtOnceAndWipesDrawAboveTheirLines) {
     walk(song);
     EXPECT_EQ(sprites, 163);
     EXPECT_EQ(wipes, 24 + 1);
-    auto place = [&](eng::Node* n) { return std::find(drawOrder.begin(), drawOrder.end(), n) - drawOrder.begin(); };
+    auto place = [&](eng::Node* n) {
+        return std::find(drawOrder.begin(), drawOrder.end(), n) - drawOrder.begin();
+    };
     for (int v = 0; v < 3; ++v)
         for (int i = 0; i < 8; ++i) {
-            EXPECT_GT(place(song->wipes[v][i]), place(song->lyricBase[v][i])) << "verse " << v + 1 << " line " << i;
+            EXPECT_GT(place(song->wipes[v][i]), place(song->lyricBase[v][i]))
+                << "verse " << v + 1 << " line " << i;
             EXPECT_EQ(song->wipes[v][i]->getPosition(), song->lyricBase[v][i]->getPosition());
         }
     // The farm's characters stand above the other scenes' flat nodes; verse 3's lines above its
