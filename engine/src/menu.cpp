@@ -282,7 +282,10 @@ bool Menu::itemContains(MenuItem* item, Touch* touch) const {
     // An item taken out of the menu during the touch no longer counts.
     if (item->getParent() != this) return false;
     Vec2 local = convertToNodeSpace(touch->getLocation());
-    return item->getBoundingBox().containsPoint(local);
+    // An item shrunk to nothing (scale 0 before its pop-in) shows nothing to tap.
+    Rect box = item->getBoundingBox();
+    if (box.size.width <= 0 || box.size.height <= 0) return false;
+    return box.containsPoint(local);
 }
 
 MenuItem* Menu::itemForTouch(Touch* touch) {

@@ -88,6 +88,7 @@ TEST_F(MenuTest, ItemsThatCannotBeHitLetTheTouchPass) {
         {"disabled menu", [](Menu* menu, MenuItem*, Node*) { menu->setEnabled(false); }},
         {"invisible menu", [](Menu* menu, MenuItem*, Node*) { menu->setVisible(false); }},
         {"invisible ancestor", [](Menu*, MenuItem*, Node* holder) { holder->setVisible(false); }},
+        {"item at scale 0", [](Menu*, MenuItem* item, Node*) { item->setScale(0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
