@@ -110,6 +110,13 @@ TEST(SongFlows, ReplayBuildsAFreshSongOnceItOpens) {
     EXPECT_TRUE(near(touches[0].t, 92.0));
 }
 
+// Every picture and sound the song names, from the title to the end panel, is among the assets.
+TEST(SongFlows, EveryPictureAndSoundOfTheSongExists) {
+    auto run = apptest::runPimmy("song-assets", "wait 95\n", kSong + " --strict-assets");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("missing"), std::string::npos) << run.output;
+}
+
 // A finger leaves stars behind it; lifting it stops new ones within one frame while the last
 // ones live out their life.
 TEST(SongFlows, AFingerDrawsATrailOfStarsThatStopsOnLift) {
