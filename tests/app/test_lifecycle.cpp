@@ -1,0 +1,125 @@
+// The shape every screen shares, tried on the real screens through the runner: the back key
+// is the close/home button, a double press leaves once, leaving cuts the effects but not the
+// touch sound, and coming back builds the screen afresh.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_test_support.h"
+
+namespace {
+
+// The events after `from`, without their time stamps and effect ids, so two runs compare.
+std::vector<std::string> shapeAfter(const apptest::Run& r, double from) {
+    std::vector<std::string> out;
+    for (const auto& e : r.events) {
+        if (e.t < from) continue;
+        std::string s = e.line.substr(e.line.find(",\"kind\""));
+        auto id = s.find(",\"id\":");
+        if (id != std::string::npos) s = s.substr(0, id) + s.substr(s.find_first_of(",}", id + 1));
+        out.push_back(s);
+    }
+    return out;
+}
+
+struct CloseCase {
+    const char* screen;
+    const char* closeTap;  // the close or home button
+};
+
+const CloseCase kScreens[] = {
+    {"SceneDialogGame", "tap 891 633"},     {"SceneDialogExit", "tap 891 633"},
+    {"SceneForParents", "tap 891 633"},     {"SceneDialogSettings", "tap 880 633"},
+    {"SceneResults", "tap 430 210"},
+};
+
+TEST(ScreenLifecycle, TheBackKeyDoesExactlyWhatTheCloseButtonDoes) {
+    for (const auto& c : kScreens) {
+        SCOPED_TRACE(c.screen);
+        std::string start = std::string("--start ") + c.screen;
+        auto byButton = apptest::runPimmy("life-button", std::string("wait 1.2\n") + c.closeTap + "\nwait 0.6\n", start);
+        auto byKey = apptest::runPimmy("life-key", "wait 1.2\nkey back\nwait 0.6\n", start);
+        ASSERT_EQ(byButton.exitCode, 0) << byButton.output;
+        ASSERT_EQ(byKey.exitCode, 0) << byKey.output;
+        auto a = shapeAfter(byButton, 1.2), b = shapeAfter(byKey, 1.2);
+        EXPECT_EQ(a, b);
+        // Leaving: the screen's effects stop, the next screen is asked for, and the touch
+        // sound starts after the stop so it is heard over the next screen.
+        size_t stop = a.size(), touch = a.size(), scene = a.size();
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (stop == a.size() && a[i].find("\"op\":\"stopAllEffects\"") != std::string::npos) stop = i;
+            if (a[i].find("\"name\":\"sfx/touch\"") != std::string::npos) touch = i;
+            if (scene == a.size() && a[i].find("\"kind\":\"scene\"") != std::string::npos) scene = i;
+        }
+        ASSERT_LT(stop, a.size());
+        ASSERT_LT(touch, a.size());
+        EXPECT_LT(stop, touch);
+        EXPECT_LT(scene, touch);
+        EXPECT_NE(a[scene].find("\"to\":\"SceneMenu\""), std::string::npos) << a[scene];
+    }
+}
+
+// The results screen is left out: its buttons and back key do not test `frozen`.
+TEST(ScreenLifecycle, ADoublePressLeavesOnce) {
+    for (const auto& c : kScreens) {
+        if (std::string(c.screen) == "SceneResults") continue;
+        SCOPED_TRACE(c.screen);
+        auto r = apptest::runPimmy("life-double", std::string("wait 1.2\n") + c.closeTap + "\n" + c.closeTap +
+                                                      "\nkey back\nwait 0.6\n",
+                                   std::string("--start ") + c.screen);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        size_t scenes = 0, touches = 0;
+        for (const auto& e : r.events)
+            if (e.t >= 1.2) {
+                if (e.has("\"kind\":\"scene\"")) ++scenes;
+                if (e.has("\"name\":\"sfx/touch\"")) ++touches;
+            }
+        EXPECT_EQ(scenes, 1u);
+        EXPECT_EQ(touches, 1u);
+    }
+}
+
+TEST(ScreenLifecycle, ComingBackBuildsTheScreenAgainAndLogsItAgain) {
+    // Menu -> game chooser -> close -> menu.
+    auto r = apptest::runPimmy("life-return", "wait 1\ntap 750 259\nwait 1.2\ntap 891 633\nwait 1\n",
+                               "--start SceneMenu");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> views;
+    for (size_t i = 0; i < r.events.size(); ++i)
+        if (r.events[i].has("\"kind\":\"analytics\"") && r.events[i].has("\"op\":\"event\"")) {
+            views.push_back(r.events[i].line.substr(r.events[i].line.find("\"name\"")));
+            // Each view is preceded by its screen category.
+            ASSERT_GT(i, 0u);
+            bool paramBefore = false;
+            for (size_t j = i; j-- > 0;)
+                if (r.events[j].has("\"kind\":\"analytics\"")) {
+                    paramBefore = r.events[j].has("\"op\":\"param\"") && r.events[j].has("\"value\":\"screen\"");
+                    break;
+                }
+            EXPECT_TRUE(paramBefore) << r.events[i].line;
+        }
+    EXPECT_EQ(views, (std::vector<std::string>{"\"name\":\"SceneMenu\"}", "\"name\":\"SceneDialogGame\"}",
+                                               "\"name\":\"SceneMenu\"}"}));
+    // The second menu plays its opening again: the title voice once per menu built.
+    EXPECT_EQ(r.find({"\"name\":\"sfx/title\""}).size(), 2u);
+}
+
+TEST(ScreenLifecycle, PausingSilencesTheAppAndResumingBringsItBack) {
+    auto r = apptest::runPimmy("life-pause", "wait 3\npause\nwait 2\nresume\nwait 1\ndump after.json\n",
+                               "--start SceneMenu");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto paused = r.find({"\"op\":\"pauseAllEffects\""});
+    auto resumed = r.find({"\"op\":\"resumeAllEffects\""});
+    ASSERT_EQ(paused.size(), 1u);
+    ASSERT_EQ(resumed.size(), 1u);
+    EXPECT_NEAR(paused[0].t, 3.0, 1e-6);
+    EXPECT_NEAR(resumed[0].t, 5.0, 1e-6);
+    EXPECT_EQ(r.find({"\"op\":\"pauseMusic\""}).size(), 1u);   // the theme was playing
+    EXPECT_EQ(r.find({"\"op\":\"resumeMusic\""}).size(), 1u);
+    // Nothing ran while paused: no event between the pause and the resume but the resume's own.
+    for (const auto& e : r.events)
+        if (e.t > 3.0 + 1e-6 && e.t < 5.0 - 1e-6) ADD_FAILURE() << "event while paused: " << e.line;
+}
+
+}  // namespace
