@@ -18,11 +18,14 @@ void Scheduler::addAction(Action* action, Node* target, bool paused) {
     auto it = actionIndex_.find(target);
     if (it == actionIndex_.end()) {
         actionIndex_[target] = actionTargets_.size();
-        actionTargets_.push_back({target, {}, paused});
+        actionTargets_.push_back({target, {}, {}, paused});
         it = actionIndex_.find(target);
     }
     ActionEntry& e = actionTargets_[it->second];
+    // An action added during a frame starts counting with the next one, whichever node it is on,
+    // so the parts of one character that a cue starts together stay together.
     e.actions.emplace_back(action);
+    e.born.push_back(frame_);
     action->startWithTarget(target);
 }
 
@@ -170,6 +173,7 @@ void Scheduler::clear() {
 
 void Scheduler::update(double dt) {
     updating_ = true;
+    ++frame_;
 
     // Actions. Targets and actions added during this loop wait for the next frame.
     size_t targetCount = actionTargets_.size();
@@ -180,6 +184,7 @@ void Scheduler::update(double dt) {
         RefPtr<Node> hold(target);
         size_t actionCount = actionTargets_[i].actions.size();
         for (size_t j = 0; j < actionCount; ++j) {
+            if (actionTargets_[i].born[j] == frame_) continue;
             RefPtr<Action> a = actionTargets_[i].actions[j];
             if (!a || a->isDone()) continue;
             a->advance(dt);
@@ -229,9 +234,17 @@ void Scheduler::update(double dt) {
 
     // Compact what was stopped during the frame.
     bool changed = false;
-    for (auto& e : actionTargets_)
-        e.actions.erase(std::remove_if(e.actions.begin(), e.actions.end(), [](const RefPtr<Action>& a) { return !a; }),
-                        e.actions.end());
+    for (auto& e : actionTargets_) {
+        size_t kept = 0;
+        for (size_t j = 0; j < e.actions.size(); ++j)
+            if (e.actions[j]) {
+                e.actions[kept] = std::move(e.actions[j]);
+                e.born[kept] = e.born[j];
+                ++kept;
+            }
+        e.actions.resize(kept);
+        e.born.resize(kept);
+    }
     auto emptyEnd = std::remove_if(actionTargets_.begin(), actionTargets_.end(),
                                    [](const ActionEntry& e) { return e.actions.empty(); });
     if (emptyEnd != actionTargets_.end()) {

@@ -234,3 +234,25 @@ TEST_F(ActionsTest, EasedScaleEndsAtItsTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cue that starts moves on several nodes starts them all on the same frame, wherever the
+// nodes stand in the scheduler's order: parts of one character must not drift apart.
+TEST_F(ActionsTest, ActionsStartedByACueStartTogetherOnEveryNode) {
+    Node* conductor = addNode();
+    Node* later = addNode();
+    Node* earlier = addNode();
+    earlier->runAction(delay(5));
+    conductor->runAction(sequence({delay(0.5f), call([=] {
+                                       earlier->runAction(moveBy(1.0f, {60, 0}));
+                                       later->runAction(moveBy(1.0f, {60, 0}));
+                                   })}));
+    later->runAction(delay(5));
+    frames(30);
+    frames(15);
+    EXPECT_FLOAT_EQ(earlier->getPositionX(), later->getPositionX());
+    EXPECT_NEAR(later->getPositionX(), 15, 1e-3);
+}
+
+}  // namespace

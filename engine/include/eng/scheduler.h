@@ -48,6 +48,7 @@ private:
     struct ActionEntry {
         Node* target;
         std::vector<RefPtr<Action>> actions;
+        std::vector<unsigned long> born;  // the frame each action was added in
         bool paused;
     };
     struct Timer {
@@ -67,6 +68,7 @@ private:
     std::vector<Timer> timers_;
     std::vector<UpdateEntry> updates_;
     bool updating_ = false;
+    unsigned long frame_ = 0;
     void rebuildActionIndex();
 };
 
