@@ -212,7 +212,7 @@ void bar(Mix& m, NoteCache& nc, double at, const Chord& ch, bool drums, bool fil
         bool down = std::fmod(st[0], 1.0) == 0;
         for (int i = 0; i < 3; ++i) {
             int k = down ? i : 2 - i;  // up-strums run high to low
-            m.put(pl(ch.tones[k]), t + i * 0.012, 0.2 * st[1], -0.3, 0.25);
+            m.put(pl(ch.tones[k]), t + i * 0.012, 0.15 * st[1], -0.3, 0.25);
         }
     }
     for (int i = 0; i < 3; ++i) m.put(pad(ch.tones[i] - 12), at, 0.07, 0.35, 0.4);
@@ -265,7 +265,7 @@ Sound song() {
             const SungLine& line = kSong[v][l];
             double at = start + line.startBeat * kBeatSeconds;
             std::vector<Note> ns = notes(line.notes);
-            melody(m, nc, at, ns, 0.62, true, 0);
+            melody(m, nc, at, ns, 1.1, true, 0);
             // The refrain line sparkles on the glockenspiel too.
             if (l == kLinesPerVerse - 1) melody(m, nc, at, ns, 0.16, false, 0.45);
         }
@@ -291,7 +291,7 @@ Sound song() {
     m.put(bassNote(kC.bass, 1.2), last, 0.45, 0, 0.05);
     m.put(kick(), last, 0.55, 0, 0.02);
     melody(m, nc, last, notes("C5:0.25 E5:0.25 G5:0.25 C6:0.5"), 0.3, false, 0.4);
-    m.put(sungLa(72, 1.1), last, 0.55, 0, 0.3);
+    m.put(sungLa(72, 1.1), last, 0.9, 0, 0.3);
 
     addReverb(m);
     fadeEdges(m.out, 0.004, 0.35);

@@ -435,7 +435,7 @@ void girlBody(Canvas& c) {
     leg(c, 252, 462, 258, 512, 15, 1);
     dress(c, kGirlX, kDressTop, kGirlR);
     sleeve(c, 215, 402, kGirlR);
-    sleeve(c, 264, 402, kGirlR);
+    sleeve(c, 268, 402, kGirlR);
 }
 
 void girlArm(Canvas& c) {

@@ -216,6 +216,7 @@ void garyHead(Canvas& c) {
 }
 
 void garyBody(Canvas& c) {
+    roundRect(c, 181, 490, 18, 24, 6, Fill::solid(pal::skin));
     leg(c, 176, 600, 170, 642, 16, -1);
     leg(c, 204, 600, 210, 642, 16, 1);
     roundRect(c, 158, 574, 64, 36, 10, Fill::soft(kShorts));

@@ -133,6 +133,8 @@ void teacherHead(Canvas& c) {
 
 void teacherBody(Canvas& c) {
     const double cx = 304;
+    // The neck reaches up under her chin, so her head can bob without a gap.
+    roundRect(c, cx - 11, 316, 22, 30, 7, Fill::solid(kTeacherSkin));
     for (double side : {-1.0, 1.0}) leg(c, cx + side * 16, 590, cx + side * 20, 640, 16, side);
     // Her right arm (viewer's left) hangs by her side holding a book.
     arm(c, 262, 352, 240, 440, 16);
@@ -206,7 +208,7 @@ void lambBody(Canvas& c) {
     lambLegStroke(c, 1336, 580, 1328, 640, 15);
     lambLegStroke(c, 1400, 580, 1410, 640, 15);
     circle(c, 1440, 516, 10, Fill::soft(pal::wool));
-    wool(c, 1362, 540, 156, 96, 97);
+    wool(c, 1350, 540, 156, 96, 97);
     lambLegStroke(c, 1320, 584, 1306, 646, 16);
     lambLegStroke(c, 1388, 584, 1394, 648, 16);
 }

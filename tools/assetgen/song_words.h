@@ -34,7 +34,7 @@ inline const SungLine kSong[kVerses][kLinesPerVerse] = {
     // Verse 1: the farm.
     {{"Good morning, sunny farm!", 0, "E5:0.5 E5:0.5 G5:0.5 E5:0.5 D5:0.5 C5:0.75"},
      {"Cock-a-doodle, hello lamb!", 3.75, "D5:0.25 D5:0.25 B4:0.5 D5:0.5 -:0.75 G5:0.5 F5:0.5 D5:0.5"},
-     {"The windmill turns around,", 8, "C5:0.5 F5:0.5 F5:0.5 A5:0.5 G5:0.5 F5:0.75"},
+     {"The windmill turns around,", 8, "C5:0.5 F5:0.5 F5:0.5 A5:0.5 G5:0.5 F5:0.5"},
      {"The flowers spin and sway,", 11.5, "E5:0.5 G5:0.5 G5:0.5 E5:0.5 D5:0.5 C5:1"},
      {"Pimmy hops, her lamb hops too,", 15.75, "A4:0.25 C5:0.5 E5:0.5 A5:0.5 G5:0.5 E5:0.5 D5:1"},
      {"Piggy says oink, lamb says baa,", 19.75, "F5:0.25 F5:0.25 A5:0.5 F5:0.5 -:0.25 E5:0.5 D5:0.5 C5:0.75"},
@@ -43,7 +43,7 @@ inline const SungLine kSong[kVerses][kLinesPerVerse] = {
     // Verse 2: at home with friends.
     {{"Friends come in to play!", 0, "E5:0.5 G5:0.5 E5:0.5 D5:0.5 C5:1.25"},
      {"Hello Gary, hello all!", 3.75, "D5:0.25 D5:0.25 B4:0.5 D5:0.5 -:0.75 G5:0.5 F5:0.5 D5:0.5"},
-     {"The clock goes ring-a-ring,", 8, "C5:0.5 F5:0.5 F5:0.5 A5:0.5 G5:0.5 F5:0.75"},
+     {"The clock goes ring-a-ring,", 8, "C5:0.5 F5:0.5 F5:0.5 A5:0.5 G5:0.5 F5:0.5"},
      {"The books jump on the shelf,", 11.5, "E5:0.5 G5:0.5 G5:0.5 E5:0.5 D5:0.5 C5:1"},
      {"Our lamb jumps down to dance,", 15.75, "A4:0.25 C5:0.5 E5:0.5 A5:0.5 G5:0.5 E5:1.5"},
      {"Apples bounce, the stars all shine,", 19.75, "F5:0.5 A5:0.5 F5:0.5 -:0.25 E5:0.25 E5:0.5 D5:0.25 C5:0.75"},
@@ -52,7 +52,7 @@ inline const SungLine kSong[kVerses][kLinesPerVerse] = {
     // Verse 3: at school.
     {{"Now it's time for school,", 0, "E5:0.5 G5:0.5 E5:0.5 D5:0.5 C5:1.25"},
      {"Here we come, good morning all!", 3.75, "D5:0.5 B4:0.5 D5:0.5 -:0.75 G5:0.25 G5:0.25 F5:0.5 D5:0.5"},
-     {"Our teacher smiles hello,", 8, "C5:0.5 F5:0.5 F5:0.5 A5:0.5 G5:0.5 F5:0.75"},
+     {"Our teacher smiles hello,", 8, "C5:0.5 F5:0.5 F5:0.5 A5:0.5 G5:0.5 F5:0.5"},
      {"We count and learn our shapes,", 11.5, "E5:0.5 G5:0.5 G5:0.5 E5:0.5 D5:0.5 C5:1"},
      {"Learning is such fun,", 15.75, "A4:0.25 C5:0.5 E5:0.5 A5:0.5 G5:2"},
      {"One, two, three, and A, B, C,", 19.75, "F5:0.5 A5:0.5 F5:0.5 -:0.25 E5:0.25 E5:0.5 D5:0.25 C5:0.75"},

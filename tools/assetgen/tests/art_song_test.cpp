@@ -1,0 +1,416 @@
+// Checks the sing-along's art and music: every picture the song screen asks for exists, the
+// parts of each figure overlap where the screen joins them (also with the lamb of the room
+// flipped), the lyric twins differ only in colour, and the song's tune and length fit the
+// screen's cues.
+#include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "art_song.h"
+#include "kit.h"
+#include "song_words.h"
+
+using namespace ag;
+using namespace ag::song;
+
+namespace {
+
+const Asset* findAsset(const std::string& path) {
+    for (const Asset& a : Registry::instance().assets())
+        if (a.path == path) return &a;
+    return nullptr;
+}
+
+// A decoded picture, straight (not premultiplied) alpha 0..255 by pixel.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint32_t> argb;
+    int alpha(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+        return argb[static_cast<size_t>(y) * w + x] >> 24;
+    }
+    Colour colour(int x, int y) const {
+        uint32_t v = argb[static_cast<size_t>(y) * w + x];
+        double a = (v >> 24) / 255.0;
+        if (a <= 0) return {0, 0, 0, 0};
+        return {((v >> 16) & 255) / 255.0 / a, ((v >> 8) & 255) / 255.0 / a, (v & 255) / 255.0 / a, a};
+    }
+};
+
+struct ReadState {
+    const std::string* bytes;
+    size_t at;
+};
+
+cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
+    auto* st = static_cast<ReadState*>(closure);
+    if (st->at + length > st->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, st->bytes->data() + st->at, length);
+    st->at += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+Picture decodePng(const std::string& bytes) {
+    Picture p;
+    ReadState st{&bytes, 0};
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readBytes, &st);
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s),
+                                                          cairo_image_surface_get_height(s));
+        cairo_t* cr = cairo_create(img);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(img);
+        p.w = cairo_image_surface_get_width(img);
+        p.h = cairo_image_surface_get_height(img);
+        p.argb.resize(static_cast<size_t>(p.w) * p.h);
+        const unsigned char* d = cairo_image_surface_get_data(img);
+        int stride = cairo_image_surface_get_stride(img);
+        for (int y = 0; y < p.h; ++y) std::memcpy(&p.argb[static_cast<size_t>(y) * p.w], d + y * stride, p.w * 4);
+        cairo_surface_destroy(img);
+    }
+    cairo_surface_destroy(s);
+    return p;
+}
+
+// Pictures are made once per test run; several checks look at the same ones.
+const Picture& picture(const std::string& path) {
+    static std::map<std::string, Picture> made;
+    auto it = made.find(path);
+    if (it != made.end()) return it->second;
+    const Asset* a = findAsset(path);
+    Picture p;
+    if (a) p = decodePng(a->make());
+    return made.emplace(path, std::move(p)).first->second;
+}
+
+const Placement* placementOf(const std::string& name) {
+    for (const Placement& p : placements())
+        if (p.path == kDir + name) return &p;
+    return nullptr;
+}
+
+// Where the song screen puts a part: the same numbers as its own layout table.
+struct ScreenSpot {
+    const char* name;
+    double x, y, ax, ay;
+};
+
+const ScreenSpot kFigureParts[] = {
+    {"Scene1PimmyMooRambut.png", 211, 476, 0, 1},     {"Scene1PimmyMooBadan.png", 301, 313, 0.5, 0.5},
+    {"Scene1PimmyMooKepala.png", 240, 368, 0.5, 0},   {"Scene1PimmyMooTangan.png", 274, 362, 0, 0.5},
+    {"Scene1LambBadan.png", 399, 339, 0.5, 0.5},      {"Scene1LambKepala.png", 400, 356, 0.5, 0},
+    {"Scene1LambKaki.png", 446, 354, 0, 0},           {"Scene1BabiBadan.png", 177, 197, 0.5, 0.5},
+    {"Scene1BabiKepala.png", 156, 163, 0.5, 0},       {"Scene2GaryOngTanganKanan.png", 174, 267, 1, 1},
+    {"Scene2GayOngTanganKiri.png", 204, 230, 0, 0},   {"Scene2GaryOngBadan.png", 195, 186, 0.5, 0.5},
+    {"Scene2GaryOngKepala.png", 153, 260, 0.5, 0},    {"Scene2PimmyMooRambut.png", 876, 241, 0.5, 0.5},
+    {"Scene2PimmyMooTanganKanan.png", 835, 270, 1, 1}, {"Scene2PimmyMooTanganKiri.png", 875, 267, 0, 1},
+    {"Scene2PimmyMooBadan.png", 839, 188, 0.5, 0.5},  {"Scene2PimmyMooKepala.png", 862, 265, 0.5, 0},
+    {"Scene2LambBadan.png", 511, 383, 0.5, 0.5},      {"Scene2LambKepala.png", 451, 411, 0.5, 0.5},
+    {"Scene3GuruTangan.png", 302, 414, 0, 1},         {"Scene3GuruBadan.png", 276, 279, 0.5, 0.5},
+    {"Scene3GuruKepala.png", 304, 437, 0.5, 0},       {"Scene3LambBadan.png", 1360, 206, 0.5, 0.5},
+    {"Scene3LambKepala.png", 1268, 181, 0.5, 0.5},    {"Scene3PimmyMooBadan.png", 1229, 196, 0.5, 0.5},
+    {"Scene3PimmyMooRambut.png", 1218, 346, 0, 1},    {"Scene3PimmyMooKepala.png", 1273, 260, 1, 0},
+    {"Scene3PimmyMooTangan.png", 1227, 282, 1, 1},
+};
+
+const ScreenSpot* spotOf(const std::string& name) {
+    for (const ScreenSpot& s : kFigureParts)
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+// Alpha of a placed part at a design point; `mirrored` draws it flipped about its own centre,
+// as the screen's flip flag does, and `shiftX` moves the part as the screen has moved it.
+int alphaAtDesign(const std::string& name, double x, double y, bool mirrored = false, double shiftX = 0) {
+    const ScreenSpot* s = spotOf(name);
+    const Picture& pic = picture(kDir + name);
+    if (!s || pic.w == 0) return -1;
+    double left = s->x + shiftX - s->ax * pic.w, top = down(s->y) - (1 - s->ay) * pic.h;
+    double px = x - left, py = down(y) - top;
+    if (mirrored) px = pic.w - px;
+    return pic.alpha(static_cast<int>(std::floor(px)), static_cast<int>(std::floor(py)));
+}
+
+}  // namespace
+
+TEST(SongArt, EveryPictureTheSongScreenUsesIsMade) {
+    std::vector<std::string> names = {
+        "Scene1Background1", "Scene1Awan", "Scene1Background2", "Scene1JeramiBayangan2", "Scene1GaruBayangan",
+        "Scene1SusuBayangan", "Scene1BabiBayangan", "Scene1PimmyMooBayangan", "Scene1Langit", "Scene1AyamPutar",
+        "Scene1BungaDaun1", "Scene1BungaDaun2", "Scene1BungaTangkai", "Scene1BungaKepala", "Scene1Kincir",
+        "Scene1Susu", "Scene1BabiBadan", "Scene1BabiKepala", "Scene1Jerami", "Scene1Garu", "Scene2Background",
+        "Scene2GaryOngBayangan", "Scene2PimmyMooBayangan", "Scene2BintangKananAtas1", "Scene2BintangKananAtas2",
+        "Scene2BintangKananAtas3", "Scene2BintangKananBawah", "Scene2BintangKiriAtas1", "Scene2BintangKiriAtas2",
+        "Scene2BintangKiriBawah", "Scene2JamDering1", "Scene2JamDering2", "Scene2Jam", "Scene2Apel",
+        "Scene2AtinaKepala", "Scene2GajKepala", "Scene2JohnKepala", "Scene2RannyKepala", "Scene2SwantyKepala",
+        "Scene3Background", "Scene3GuruBayangan", "Scene3PimmyMooBayangan", "Scene3LambBayangan",
+        "Scene3BangunBintang", "Scene3BangunKotak", "Scene3BangunLingkaran", "Scene3BangunSegitiga",
+        "Scene3Penghapus", "Scene3Tangga", "Scene3Meja"};
+    for (int i = 1; i <= 5; ++i) {
+        names.push_back("Scene2Huruf" + std::to_string(i));
+        names.push_back("Scene2Book" + std::to_string(i));
+    }
+    for (int i = 1; i <= 4; ++i) names.push_back("Scene3Book" + std::to_string(i));
+    for (const ScreenSpot& s : kFigureParts) names.push_back(std::string(s.name, std::strlen(s.name) - 4));
+    for (int v = 1; v <= 3; ++v)
+        for (char l = 'A'; l <= 'H'; ++l)
+            for (int variant = 1; variant <= 2; ++variant)
+                if (!(v == 3 && l == 'G'))
+                    names.push_back("Scene" + std::to_string(v) + "Lirik" + l + std::to_string(variant));
+    for (const std::string& n : names) EXPECT_NE(findAsset(kDir + n + ".png"), nullptr) << n;
+    // Verse 3 line G shows line E's pictures; a G picture of its own would never be seen.
+    EXPECT_EQ(findAsset(std::string(kDir) + "Scene3LirikG1.png"), nullptr);
+    EXPECT_EQ(findAsset(std::string(kDir) + "Scene3LirikG2.png"), nullptr);
+    for (const char* other : {"gfx/TextLagu6.png", "gfx/SceneResult/PanelSetting.png", "gfx/SceneResult/Glow1.png",
+                              "gfx/SceneResult/Glow2.png", "gfx/crystal.png", "gfx/Star.png", "gfx/PartikelTitle.png",
+                              "gfx/Title.png", "sfx/song6_mimbo_wollimo.ogg", "sfx/title.ogg"})
+        EXPECT_NE(findAsset(other), nullptr) << other;
+}
+
+// The pictures are drawn in the frame the screen places them in; a part drawn for another
+// spot or anchor would land beside its figure.
+TEST(SongArt, PartsAreDrawnForTheScreensSpots) {
+    for (const ScreenSpot& s : kFigureParts) {
+        SCOPED_TRACE(s.name);
+        const Placement* p = placementOf(s.name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->x, s.x);
+        EXPECT_EQ(p->y, s.y);
+        EXPECT_EQ(p->ax, s.ax);
+        EXPECT_EQ(p->ay, s.ay);
+        const Picture& pic = picture(p->path);
+        EXPECT_EQ(pic.w, p->w);
+        EXPECT_EQ(pic.h, p->h);
+    }
+}
+
+struct Joint {
+    const char* a;
+    const char* b;
+    double x, y;  // a design point where both parts must be solid
+    const char* what;
+};
+
+TEST(SongArt, FigurePartsOverlapWhereTheyJoin) {
+    const Joint joints[] = {
+        {"Scene1PimmyMooKepala.png", "Scene1PimmyMooBadan.png", 240, 372, "Pimmy's neck on her dress"},
+        {"Scene1PimmyMooTangan.png", "Scene1PimmyMooBadan.png", 277, 364, "Pimmy's shoulder"},
+        {"Scene1PimmyMooRambut.png", "Scene1PimmyMooKepala.png", 230, 440, "Pimmy's hair behind her head"},
+        {"Scene1LambKepala.png", "Scene1LambBadan.png", 418, 380, "the lamb's head on its fleece"},
+        {"Scene1BabiKepala.png", "Scene1BabiBadan.png", 180, 208, "the pig's head on its body"},
+        {"Scene2GaryOngKepala.png", "Scene2GaryOngBadan.png", 188, 262, "Gary's neck"},
+        {"Scene2GaryOngTanganKanan.png", "Scene2GaryOngBadan.png", 164, 252, "Gary's right shoulder"},
+        {"Scene2GayOngTanganKiri.png", "Scene2GaryOngBadan.png", 218, 248, "Gary's left shoulder"},
+        {"Scene2PimmyMooKepala.png", "Scene2PimmyMooBadan.png", 857, 267, "Pimmy's neck in the room"},
+        {"Scene2PimmyMooTanganKanan.png", "Scene2PimmyMooBadan.png", 828, 256, "her right shoulder"},
+        {"Scene2PimmyMooTanganKiri.png", "Scene2PimmyMooBadan.png", 884, 256, "her left shoulder"},
+        {"Scene2PimmyMooRambut.png", "Scene2PimmyMooKepala.png", 816, 316, "her plaits behind her head"},
+        {"Scene2LambKepala.png", "Scene2LambBadan.png", 470, 398, "the room lamb's head"},
+        {"Scene3GuruKepala.png", "Scene3GuruBadan.png", 304, 442, "the teacher's neck"},
+        {"Scene3GuruTangan.png", "Scene3GuruBadan.png", 336, 402, "the teacher's shoulder"},
+        {"Scene3PimmyMooKepala.png", "Scene3PimmyMooBadan.png", 1222, 264, "Pimmy's neck at school"},
+        {"Scene3PimmyMooRambut.png", "Scene3PimmyMooKepala.png", 1240, 313, "her pigtail behind her head"},
+        {"Scene3PimmyMooTangan.png", "Scene3PimmyMooBadan.png", 1214, 258, "her shoulder at school"},
+        {"Scene3LambKepala.png", "Scene3LambBadan.png", 1292, 193, "the school lamb's head"},
+    };
+    for (const Joint& j : joints) {
+        SCOPED_TRACE(j.what);
+        EXPECT_GT(alphaAtDesign(j.a, j.x, j.y), 200) << j.a;
+        EXPECT_GT(alphaAtDesign(j.b, j.x, j.y), 200) << j.b;
+    }
+}
+
+// All four of the farm lamb's legs share one picture; each must reach into the fleece.
+TEST(SongArt, EveryLambLegReachesItsFleece) {
+    const double legs[][2] = {{446, 354}, {387, 341}, {456, 307}, {416, 286}};
+    const Picture& leg = picture(std::string(kDir) + "Scene1LambKaki.png");
+    ASSERT_GT(leg.w, 0);
+    for (const auto& l : legs) {
+        SCOPED_TRACE(l[0]);
+        // The top middle of the leg, a few points inside its picture.
+        double x = l[0] + leg.w / 2.0, y = l[1] + leg.h - 6;
+        EXPECT_GT(leg.alpha(leg.w / 2, 6), 200);
+        EXPECT_GT(alphaAtDesign("Scene1LambBadan.png", x, y), 200);
+    }
+}
+
+// In the room the lamb leaps right with its body flipped and its head moved 130 points across;
+// the head must still sit on the fleece.
+TEST(SongArt, RoomLambHeadStaysOnItsFlippedBody) {
+    // Flipped, the head's joint point mirrors about the head's centre (451) and the body's
+    // about the body's centre (511); the head has moved 130 to the right of where it was.
+    const double headX = 470, y = 398;
+    double flippedHead = 451 + 130 + (451 - headX);
+    EXPECT_GT(alphaAtDesign("Scene2LambKepala.png", flippedHead, y, true, 130), 200);
+    EXPECT_GT(alphaAtDesign("Scene2LambBadan.png", flippedHead, y, true), 200);
+}
+
+TEST(SongArt, LyricTwinsDifferOnlyInTheirFill) {
+    int pairs = 0;
+    for (int v = 0; v < kVerses; ++v)
+        for (int l = 0; l < kLinesPerVerse; ++l) {
+            if (v == kRepeatVerse && l == kRepeatedLine) continue;
+            std::string stem = std::string(kDir) + "Scene" + std::to_string(v + 1) + "Lirik" +
+                               static_cast<char>('A' + l);
+            SCOPED_TRACE(stem);
+            const Picture& base = picture(stem + "1.png");
+            const Picture& lit = picture(stem + "2.png");
+            ASSERT_GT(base.w, 0);
+            EXPECT_EQ(base.w, lit.w);
+            EXPECT_EQ(base.h, lit.h);
+            EXPECT_EQ(base.h, 90);
+            EXPECT_LE(base.w, 980);
+            int letters = 0, orange = 0, outlineDiffers = 0, edges = 0;
+            for (int y = 0; y < base.h; ++y)
+                for (int x = 0; x < base.w; ++x) {
+                    Colour a = base.colour(x, y), b = lit.colour(x, y);
+                    if (std::abs(base.alpha(x, y) - lit.alpha(x, y)) > 8) ++outlineDiffers;
+                    if (a.a > 0.95 && a.r > 0.95 && a.g > 0.95 && a.b > 0.95) {
+                        ++letters;
+                        if (std::abs(b.r - pal::orange.r) < 0.06 && std::abs(b.g - pal::orange.g) < 0.06 &&
+                            std::abs(b.b - pal::orange.b) < 0.06)
+                            ++orange;
+                    }
+                    if (a.a > 0.9 && a.r < 0.4) ++edges;
+                }
+            EXPECT_GT(letters, 2000) << "hardly any letters";
+            EXPECT_GT(edges, 1000) << "no brown outline";
+            EXPECT_GT(orange, letters * 0.97) << "the highlight is not the same words in orange";
+            EXPECT_EQ(outlineDiffers, 0) << "the twins' shapes differ";
+            ++pairs;
+        }
+    EXPECT_EQ(pairs, 23);
+}
+
+// --- The words and the tune ---
+
+namespace {
+
+struct Cue {
+    double start, shown, firstHalf, hold;  // hold < 0: a single wipe
+};
+// The screen's lyric cues (stage seconds); verse 1 line F holds for 0.1 s, the others 0.2 s.
+const Cue kCues[kLinesPerVerse] = {{0, 2.6, 0, -1},    {2.9, 3.2, 1.3, 0.5}, {6.3, 2.6, 0, -1}, {9.1, 3.0, 0, -1},
+                                   {12.6, 3.0, 0, -1}, {15.8, 3.0, 1.3, 0.2}, {19.0, 2.8, 0, -1}, {22.0, 2.8, 0, -1}};
+
+}  // namespace
+
+TEST(SongWords, EachLineIsSungWhileItsPictureShows) {
+    for (int v = 0; v < kVerses; ++v)
+        for (int l = 0; l < kLinesPerVerse; ++l) {
+            const SungLine& line = kSong[v][l];
+            Cue cue = kCues[l];
+            if (l == 5 && v == 0) cue.hold = 0.1;
+            SCOPED_TRACE(line.words);
+            EXPECT_EQ(line.startBeat, kLineStartBeat[l]);
+            double t = line.startBeat * kBeatSeconds;
+            EXPECT_GE(t, cue.start - 1e-9) << "sung before its words appear";
+            EXPECT_LE(t, cue.start + 0.25) << "sung long after its words appear";
+            std::vector<Note> ns = notes(line.notes);
+            ASSERT_FALSE(ns.empty());
+            EXPECT_GE(ns.front().midi, 0) << "a line starts with a sung note";
+            double breathAt = -1;
+            for (const Note& n : ns) {
+                if (n.midi < 0) breathAt = t;
+                t += n.beats * kBeatSeconds;
+            }
+            EXPECT_LE(t, cue.start + cue.shown + 1e-9) << "still singing after the picture has gone";
+            EXPECT_GE(t, cue.start + cue.shown - 0.8) << "done long before the wipe ends";
+            if (cue.hold >= 0) {
+                // The breath falls where the wipe holds at the middle.
+                ASSERT_GE(breathAt, 0) << "a two-part line without its breath";
+                EXPECT_NEAR(breathAt, cue.start + cue.firstHalf, 0.2);
+            } else {
+                EXPECT_LT(breathAt, 0) << "a breath in a line that is coloured in one go";
+            }
+        }
+}
+
+TEST(SongWords, VerseThreeLineGRepeatsLineE) {
+    EXPECT_STREQ(kSong[kRepeatVerse][kRepeatedLine].words, kSong[kRepeatVerse][kRepeatOf].words);
+    // Every other line of a verse is its own.
+    for (int v = 0; v < kVerses; ++v) {
+        std::set<std::string> seen;
+        for (int l = 0; l < kLinesPerVerse; ++l)
+            if (!(v == kRepeatVerse && l == kRepeatedLine)) EXPECT_TRUE(seen.insert(kSong[v][l].words).second);
+    }
+}
+
+namespace {
+
+struct Memory {
+    const std::string* bytes;
+    size_t at = 0;
+};
+size_t memRead(void* dst, size_t size, size_t n, void* src) {
+    auto* m = static_cast<Memory*>(src);
+    size_t want = size * n, left = m->bytes->size() - m->at, got = std::min(want, left);
+    std::memcpy(dst, m->bytes->data() + m->at, got);
+    m->at += got;
+    return size ? got / size : 0;
+}
+
+Sound decodeOgg(const std::string& bytes) {
+    Sound s;
+    Memory m{&bytes};
+    OggVorbis_File vf;
+    ov_callbacks cb{memRead, nullptr, nullptr, nullptr};
+    if (ov_open_callbacks(&m, &vf, nullptr, 0, cb) != 0) return s;
+    vorbis_info* vi = ov_info(&vf, -1);
+    s.channels = vi->channels;
+    s.rate = static_cast<int>(vi->rate);
+    int section = 0;
+    for (;;) {
+        float** pcm = nullptr;
+        long n = ov_read_float(&vf, &pcm, 4096, &section);
+        if (n <= 0) break;
+        for (long i = 0; i < n; ++i)
+            for (int ch = 0; ch < s.channels; ++ch) s.samples.push_back(pcm[ch][i]);
+    }
+    ov_clear(&vf);
+    return s;
+}
+
+// Gated loudness of one stretch of a stereo sound.
+double stretchLoudness(const Sound& s, double from, double to) {
+    Sound part;
+    part.channels = s.channels;
+    part.samples.assign(s.samples.begin() + static_cast<long>(from * s.rate) * s.channels,
+                        s.samples.begin() + static_cast<long>(to * s.rate) * s.channels);
+    return loudness(part);
+}
+
+}  // namespace
+
+TEST(SongMusic, FitsTheScreensScheduleAndSitsBelowTheEffects) {
+    const Asset* a = findAsset("sfx/song6_mimbo_wollimo.ogg");
+    ASSERT_NE(a, nullptr);
+    Sound s = decodeOgg(a->make());
+    ASSERT_EQ(s.channels, 2);
+    EXPECT_EQ(s.rate, kRate);
+    EXPECT_NEAR(s.seconds(), kSongSeconds, 0.05);
+    double music = loudness(s);
+    EXPECT_NEAR(music, targetLoudness(SoundKind::Music), 1.0);
+    EXPECT_LT(music, targetLoudness(SoundKind::Effect) - 2);
+    // Every section is playing: no stretch of intro, verse or ending is silent.
+    const double sections[][2] = {{0, kIntroSeconds},
+                                  {6.4, 32.0},
+                                  {32.0, 57.6},
+                                  {57.6, 83.2},
+                                  {83.2, kSongSeconds - 0.1}};
+    for (const auto& sec : sections) EXPECT_GT(stretchLoudness(s, sec[0], sec[1]), music - 8) << sec[0];
+    // Starts and ends without a click.
+    float head = 0, tail = 0;
+    for (size_t i = 0; i < 32; ++i) {
+        head = std::max(head, std::fabs(s.samples[i]));
+        tail = std::max(tail, std::fabs(s.samples[s.samples.size() - 1 - i]));
+    }
+    EXPECT_LT(head, 0.05f);
+    EXPECT_LT(tail, 0.05f);
+}
