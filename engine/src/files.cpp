@@ -86,6 +86,12 @@ void syncDirectory(const std::string& dir) {
 void Files::setAssetRoot(const std::string& dir) {
     std::string d = dir;
     while (d.size() > 1 && d.back() == '/') d.pop_back();
+    // Asset names are resolved against the root more than once on their way to a loader, so a
+    // relative root would be applied twice: fix it to the working folder now.
+    if (!d.empty() && !isAbsolute(d)) {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) d = d == "." ? std::string(cwd) : std::string(cwd) + "/" + d;
+    }
     std::lock_guard<std::mutex> lock(state().mutex);
     state().assetRoot = d.empty() ? "." : d;
 }

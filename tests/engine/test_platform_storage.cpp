@@ -121,6 +121,23 @@ TEST_F(StorageTest, AssetNamesResolveUnderTheAssetRoot) {
     Files::setAssetRoot(old);
 }
 
+// A root given relative to the working folder (as "--assets build/assets" is) must not be
+// applied a second time when a loader resolves a name that was already resolved.
+TEST_F(StorageTest, RelativeAssetRootIsFixedToTheWorkingFolder) {
+    const std::string old = Files::assetRoot();
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_TRUE(Files::writeFileAtomic(dir_ + "/tree/gfx/a.txt", "abc"));
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    Files::setAssetRoot("tree/");
+    const std::string full = Files::fullPathForAsset("gfx/a.txt");
+    EXPECT_EQ(full, dir_ + "/tree/gfx/a.txt");
+    EXPECT_EQ(Files::readFile(full).value_or("?"), "abc");
+    ASSERT_EQ(::chdir(cwd), 0);
+    EXPECT_EQ(Files::readFile(full).value_or("?"), "abc");  // still right from elsewhere
+    Files::setAssetRoot(old);
+}
+
 TEST_F(StorageTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporaries) {
     std::string bytes;
     for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7);
