@@ -11,12 +11,13 @@ using namespace ag;
 using namespace ag::song;
 
 constexpr int kLyricHeight = 90;
-constexpr int kLyricMaxWidth = 980;
+// The line sits at x 512 and the home button reaches x 125: keep clear of it.
+constexpr int kLyricMaxWidth = 740;
 constexpr double kLyricMargin = 14;
 
 TextStyle lyricStyle(bool highlight) {
     TextStyle st;
-    st.size = 54;
+    st.size = 50;
     st.fill = highlight ? pal::orange : pal::white;
     st.outlineWidth = 5;
     return st;
@@ -46,19 +47,23 @@ void titleText(Canvas& c) {
         box = measureText("Pimmy and her Lamb", st);
     }
     // An orange ribbon behind the words.
-    softShadow(c, [=](cairo_t* cr) { pathRoundRect(cr, 46, h * 0.56, w - 92, h * 0.34, h * 0.17); }, 0, 4, 6,
-               withAlpha(pal::outline, 0.3));
+    softShadow(
+        c, [=](cairo_t* cr) { pathRoundRect(cr, 46, h * 0.56, w - 92, h * 0.34, h * 0.17); }, 0, 4, 6,
+        withAlpha(pal::outline, 0.3));
     roundRect(c, 46, h * 0.56, w - 92, h * 0.34, h * 0.17, Fill::soft(pal::orange));
     text(c, "Pimmy and her Lamb", w / 2, h * 0.5, st);
     // Music notes on both ends.
     for (int side = -1; side <= 1; side += 2) {
         double x = side < 0 ? 30 : w - 34, y = h * 0.42;
         Colour col = side < 0 ? pal::violet : pal::pink;
-        stroke(c, [=](cairo_t* cr) {
-            cairo_move_to(cr, x + 9, y + 18);
-            cairo_line_to(cr, x + 9, y - 22);
-            cairo_line_to(cr, x + 22, y - 14);
-        }, 5, pal::outline);
+        stroke(
+            c,
+            [=](cairo_t* cr) {
+                cairo_move_to(cr, x + 9, y + 18);
+                cairo_line_to(cr, x + 9, y - 22);
+                cairo_line_to(cr, x + 22, y - 14);
+            },
+            5, pal::outline);
         ellipse(c, x, y + 20, 11, 8, Fill::soft(col), Line::of(3.5, pal::outline), -20);
     }
 }
@@ -67,11 +72,13 @@ void titleText(Canvas& c) {
 
 void panel(Canvas& c) {
     const double w = c.width(), h = c.height(), m = 14;
-    softShadow(c, [=](cairo_t* cr) { pathRoundRect(cr, m, m, w - 2 * m, h - 2 * m, 46); }, 0, 6, 8,
-               withAlpha(pal::outline, 0.4));
-    roundRect(c, m, m, w - 2 * m, h - 2 * m, 46, Fill::vertical(rgb(0xffc766), rgb(0xff9f43)), Line::of(6, pal::outline));
-    roundRect(c, m + 22, m + 22, w - 2 * m - 44, h - 2 * m - 44, 30, Fill::vertical(rgb(0xfffaf0), rgb(0xfff0d6)),
-              Line::of(4, pal::outline));
+    softShadow(
+        c, [=](cairo_t* cr) { pathRoundRect(cr, m, m, w - 2 * m, h - 2 * m, 46); }, 0, 6, 8,
+        withAlpha(pal::outline, 0.4));
+    roundRect(c, m, m, w - 2 * m, h - 2 * m, 46, Fill::vertical(rgb(0xffc766), rgb(0xff9f43)),
+              Line::of(6, pal::outline));
+    roundRect(c, m + 22, m + 22, w - 2 * m - 44, h - 2 * m - 44, 30,
+              Fill::vertical(rgb(0xfffaf0), rgb(0xfff0d6)), Line::of(4, pal::outline));
     // Little hearts and stars round the inner edge.
     for (int i = 0; i < 14; ++i) {
         double t = (i + 0.5) / 14;
@@ -81,9 +88,13 @@ void panel(Canvas& c) {
         Colour col = cols[i % 5];
         for (double y : {yTop, yBottom}) {
             if (i % 2)
-                shape(c, [=](cairo_t* cr) { pathHeart(cr, x, y + 1, 16); }, Fill::soft(col), Line::of(2.5, pal::outline));
+                shape(
+                    c, [=](cairo_t* cr) { pathHeart(cr, x, y + 1, 16); }, Fill::soft(col),
+                    Line::of(2.5, pal::outline));
             else
-                shape(c, [=](cairo_t* cr) { pathStar(cr, x, y, 8, 4, 5); }, Fill::soft(col), Line::of(2.5, pal::outline));
+                shape(
+                    c, [=](cairo_t* cr) { pathStar(cr, x, y, 8, 4, 5); }, Fill::soft(col),
+                    Line::of(2.5, pal::outline));
         }
     }
     // A faint lamb in each lower corner of the card.
