@@ -23,7 +23,7 @@ struct Run {
     int exitCode = -1;
     std::string output;  // standard error and output of the runner
     std::vector<Event> events;
-    std::string dir;     // the run's folder: data dir, script, events, dumps, shots
+    std::string dir;  // the run's folder: data dir, script, events, dumps, shots
 
     // Events whose line contains every needle, in order.
     std::vector<Event> find(std::initializer_list<std::string> needles) const {
@@ -42,6 +42,22 @@ struct Run {
         return ss.str();
     }
 };
+
+// `"key":"value"`, to look for in event lines.
+inline std::string quoted(const std::string& key, const std::string& value) {
+    return "\"" + key + "\":\"" + value + "\"";
+}
+
+// Audio effects and music started with exactly this sound name, and every scene replacement.
+inline std::vector<Event> effects(const Run& r, const std::string& name) {
+    return r.find({"\"kind\":\"audio\"", quoted("op", "effect"), quoted("name", name)});
+}
+inline std::vector<Event> music(const Run& r, const std::string& name) {
+    return r.find({"\"kind\":\"audio\"", quoted("op", "music"), quoted("name", name)});
+}
+inline std::vector<Event> scenes(const Run& r) {
+    return r.find({"\"kind\":\"scene\""});
+}
 
 inline std::string freshDir(const std::string& name) {
     std::string dir = std::filesystem::temp_directory_path().string() + "/pimmy-test-" + name + "-" +
@@ -66,9 +82,10 @@ inline Run runPimmy(const std::string& name, const std::string& script, const st
         std::ofstream s(r.dir + "/script.pimmy");
         s << script;
     }
-    std::string cmd = "cd '" + r.dir + "' && '" PIMMY_BIN "' --headless --assets '" PIMMY_ASSETS_DIR
-                      "' --data-dir '" + r.dir + "/data' --events '" + r.dir + "/events.jsonl' --seed 7 --script '" +
-                      r.dir + "/script.pimmy' " + options + " 2>&1";
+    std::string cmd = "cd '" + r.dir +
+                      "' && '" PIMMY_BIN "' --headless --assets '" PIMMY_ASSETS_DIR "' --data-dir '" + r.dir +
+                      "/data' --events '" + r.dir + "/events.jsonl' --seed 7 --script '" + r.dir +
+                      "/script.pimmy' " + options + " 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     char buf[4096];
     size_t n;

@@ -29,22 +29,14 @@
 
 namespace {
 
+using apptest::effects;
 using apptest::Event;
+using apptest::quoted;
+using apptest::scenes;
 // A finished runner process (its log and folder).
 using RunLog = apptest::Run;
 
 // --- Reading runs ---
-
-std::string quoted(const std::string& key, const std::string& value) {
-    return "\"" + key + "\":\"" + value + "\"";
-}
-
-std::vector<Event> effects(const RunLog& r, const std::string& name) {
-    return r.find({"\"kind\":\"audio\"", quoted("op", "effect"), quoted("name", name)});
-}
-std::vector<Event> scenes(const RunLog& r) {
-    return r.find({"\"kind\":\"scene\""});
-}
 
 // The string value of `key` in an event line ("" if absent).
 std::string fieldOf(const std::string& line, const std::string& key) {

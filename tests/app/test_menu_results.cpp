@@ -13,26 +13,15 @@
 
 namespace {
 
+using apptest::effects;
 using apptest::Event;
+using apptest::music;
+using apptest::quoted;
+using apptest::scenes;
 // A finished runner process (its log and folder).
 using RunLog = apptest::Run;
 
 // --- Reading runs ---
-
-std::string quoted(const std::string& key, const std::string& value) {
-    return "\"" + key + "\":\"" + value + "\"";
-}
-
-// Audio effects and music started with exactly this sound name.
-std::vector<Event> effects(const RunLog& r, const std::string& name) {
-    return r.find({"\"kind\":\"audio\"", quoted("op", "effect"), quoted("name", name)});
-}
-std::vector<Event> music(const RunLog& r, const std::string& name) {
-    return r.find({"\"kind\":\"audio\"", quoted("op", "music"), quoted("name", name)});
-}
-std::vector<Event> scenes(const RunLog& r) {
-    return r.find({"\"kind\":\"scene\""});
-}
 
 struct Dump {
     rapidjson::Document doc;

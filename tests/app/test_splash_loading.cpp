@@ -14,16 +14,12 @@
 
 namespace {
 
+using apptest::effects;
 using apptest::Event;
+using apptest::quoted;
 using apptest::Run;
 
 constexpr double kFrame = 1.0 / 60.0;
-
-std::string quoted(const std::string& key, const std::string& value) { return "\"" + key + "\":\"" + value + "\""; }
-
-std::vector<Event> effects(const Run& r, const std::string& name) {
-    return r.find({"\"kind\":\"audio\"", quoted("op", "effect"), quoted("name", name)});
-}
 
 // Each replacement of the running scene: (screen, time, fade or 0).
 struct SceneChange {
@@ -131,16 +127,19 @@ void expectStates(const Dump& d, const std::vector<NodeState>& states, const std
         const rapidjson::Value& v = *n;
         if (!std::isnan(s.x)) EXPECT_NEAR(v["x"].GetDouble(), s.x, 0.01) << s.image << " at " << when;
         if (!std::isnan(s.y)) EXPECT_NEAR(v["y"].GetDouble(), s.y, 0.01) << s.image << " at " << when;
-        if (!std::isnan(s.scale)) EXPECT_NEAR(v["scaleX"].GetDouble(), s.scale, 0.001) << s.image << " at " << when;
-        if (!std::isnan(s.opacity)) EXPECT_NEAR(v["opacity"].GetDouble(), s.opacity, 0.5) << s.image << " at " << when;
+        if (!std::isnan(s.scale))
+            EXPECT_NEAR(v["scaleX"].GetDouble(), s.scale, 0.001) << s.image << " at " << when;
+        if (!std::isnan(s.opacity))
+            EXPECT_NEAR(v["opacity"].GetDouble(), s.opacity, 0.5) << s.image << " at " << when;
         if (!std::isnan(s.rotation))
             EXPECT_NEAR(v["rotation"].GetDouble(), s.rotation, 0.01) << s.image << " at " << when;
         if (s.visible >= 0) EXPECT_EQ(v["visible"].GetBool(), s.visible == 1) << s.image << " at " << when;
     }
 }
 
-const char* kLetters[5] = {"gfx/SceneSplash/Huruf1.png", "gfx/SceneSplash/Huruf2.png", "gfx/SceneSplash/Huruf3.png",
-                           "gfx/SceneSplash/Huruf4.png", "gfx/SceneSplash/Huruf5.png"};
+const char* kLetters[5] = {"gfx/SceneSplash/Huruf1.png", "gfx/SceneSplash/Huruf2.png",
+                           "gfx/SceneSplash/Huruf3.png", "gfx/SceneSplash/Huruf4.png",
+                           "gfx/SceneSplash/Huruf5.png"};
 const double kLetterAt[5][2] = {{292, 449}, {411, 435}, {506, 459}, {609, 437}, {730, 457}};
 
 }  // namespace
@@ -171,7 +170,8 @@ TEST(SplashLoading, TapsAndTheBackKeyChangeNothing) {
         const char* name;
         const char* script;
     } cases[] = {
-        {"splash-taps", "wait 0.5\ntap 512 384\nwait 3\ntap 149 196\ntap 833 185\nwait 5.5\ntap 512 384\nwait 2\n"},
+        {"splash-taps",
+         "wait 0.5\ntap 512 384\nwait 3\ntap 149 196\ntap 833 185\nwait 5.5\ntap 512 384\nwait 2\n"},
         {"splash-back", "wait 0.5\nkey back\nwait 4\nkey back\nwait 4.6\nkey back\nwait 2\n"},
         {"splash-drag", "wait 1\ndrag 100 100 900 600 1\nwait 4\ndown 512 328\nwait 1\nup\nwait 4.5\n"},
         {"loading-input", "wait 9.6\nkey back\ntap 512 219\nwait 0.3\nkey back\ntap 100 700\nwait 1\n"},
@@ -219,7 +219,8 @@ TEST(SplashLoading, TheLogoHidesTheStageUntilTheIntroStarts) {
     EXPECT_EQ(d.count("ParticleSystem"), 0);
 
     std::vector<NodeState> states;
-    for (int i = 0; i < 5; ++i) states.push_back({kLetters[i], kLetterAt[i][0], kLetterAt[i][1], 1, 0, NAN, 1});
+    for (int i = 0; i < 5; ++i)
+        states.push_back({kLetters[i], kLetterAt[i][0], kLetterAt[i][1], 1, 0, NAN, 1});
     states.push_back({"gfx/SceneSplash/TM.png", 747, 552, 0, NAN, NAN, 1});
     states.push_back({"gfx/SceneSplash/GlowMimbo.png", 512, 420, 0.5, 0, 0, 1});
     // The left hand hangs from its lower-left corner.
@@ -248,7 +249,8 @@ TEST(SplashLoading, TheIntroEndsWithTheBrandInPlace) {
 
     std::vector<NodeState> states;
     // The letters dropped back to where they started and are fully shown.
-    for (int i = 0; i < 5; ++i) states.push_back({kLetters[i], kLetterAt[i][0], kLetterAt[i][1], 1, 255, NAN, 1});
+    for (int i = 0; i < 5; ++i)
+        states.push_back({kLetters[i], kLetterAt[i][0], kLetterAt[i][1], 1, 255, NAN, 1});
     states.push_back({"gfx/SceneSplash/TM.png", 747, 552, 1, 255, NAN, 1});
     // Grown and shown in 0.5 s, and half-way through its 2 s turn (it starts 4.0 s into the intro).
     states.push_back({"gfx/SceneSplash/GlowMimbo.png", 512, 420, 1, 255, 180, 1});
@@ -261,8 +263,10 @@ TEST(SplashLoading, TheIntroEndsWithTheBrandInPlace) {
     states.push_back({"gfx/SceneSplash/Nyanyi1.png", 833, 185, 1, 255, 0, 0});
     states.push_back({"gfx/SceneSplash/Nyanyi2.png", 833, 185, 1, 255, 0, 1});
     // The hands now turn about their new anchors without having moved on screen.
-    states.push_back({"gfx/SceneSplash/NyanyiTanganKanan.png", 726 + 0.4 * 160, 163 + 0.1 * 64, 1, 255, 0, 1});
-    states.push_back({"gfx/SceneSplash/NyanyiTanganKiri.png", 892 + 0.15 * 80, 155 + 0.15 * 110, 1, 255, 0, 1});
+    states.push_back(
+        {"gfx/SceneSplash/NyanyiTanganKanan.png", 726 + 0.4 * 160, 163 + 0.1 * 64, 1, 255, 0, 1});
+    states.push_back(
+        {"gfx/SceneSplash/NyanyiTanganKiri.png", 892 + 0.15 * 80, 155 + 0.15 * 110, 1, 255, 0, 1});
     expectStates(d, states, "9 s");
 
     const rapidjson::Value* hand = d.image("gfx/SceneSplash/NyanyiTanganKanan.png");
@@ -286,9 +290,9 @@ TEST(SplashLoading, TheIntroEndsWithTheBrandInPlace) {
 // --- Loading screen ---
 
 TEST(SplashLoading, TheLoadingBarFillsInASecondAndTheBackKeyDoesNotLeave) {
-    apptest::Run r = apptest::runPimmy("loading-fill",
-                              "wait 0.5\ndump half.json\nkey back\nwait 0.3\nkey back\ntap 512 219\nwait 0.6\n",
-                              "--start SceneLoading --strict-assets");
+    apptest::Run r = apptest::runPimmy(
+        "loading-fill", "wait 0.5\ndump half.json\nkey back\nwait 0.3\nkey back\ntap 512 219\nwait 0.6\n",
+        "--start SceneLoading --strict-assets");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Dump half(r.read("half.json"));
     ASSERT_TRUE(half.ok());
