@@ -1,5 +1,5 @@
-// The stock emitters. Each computes its emission rate once from its own settings; screens
-// that later change life, duration or total keep that rate.
+// The stock emitters, one row of settings each. Each computes its emission rate once from its
+// own settings; screens that later change life, duration or total keep that rate.
 #include "eng/director.h"
 #include "eng/particles.h"
 
@@ -7,10 +7,52 @@ namespace eng {
 
 namespace {
 
-// What every preset shares: the soft dot, the centre of the design space, constant size,
-// no spin, one birth point.
-ParticleSystem* basePreset(int total) {
-    ParticleSystem* ps = ParticleSystem::create(total);
+constexpr float kEndless = ParticleSystem::kDurationInfinity;
+
+enum class Rate { TotalPerLife, TotalPerDuration, Fixed };
+
+struct Preset {
+    int total;
+    float duration;
+    Vec2 gravity;
+    float speed, speedVar;
+    float radialAccel, radialAccelVar;
+    float tangentialAccel, tangentialAccelVar;
+    float angle, angleVar;
+    float life, lifeVar;
+    float startSize, startSizeVar;
+    Color4F startColor, startColorVar, endColor, endColorVar;
+    Rate rate;
+    float fixedRate;  // for Rate::Fixed
+    bool additive;
+};
+
+// clang-format off
+//                               total  dur       gravity    speed    radial     tangent.   angle      life       size
+const Preset kFlower    = {250,  kEndless, {0, 0},    80, 10,  -60, 0,   15, 0,    90, 360,   4, 1,      30, 10,
+                           {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0, 1}, {0, 0, 0, 0},
+                           Rate::TotalPerLife, 0, true};
+const Preset kSun       = {350,  kEndless, {0, 0},    20, 5,   0, 0,     0, 0,     90, 360,   1, 0.5f,   30, 10,
+                           {0.76f, 0.25f, 0.12f, 1}, {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 0},
+                           Rate::TotalPerLife, 0, true};
+// A burst: the whole total within the duration.
+const Preset kExplosion = {700,  0.1f,     {0, 0},    70, 40,  0, 0,     0, 0,     90, 360,   5, 2,      15, 10,
+                           {0.7f, 0.1f, 0.2f, 1}, {0.5f, 0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 0},
+                           Rate::TotalPerDuration, 0, false};
+// A light shower, far below total / life.
+const Preset kRain      = {1000, kEndless, {10, -10}, 130, 30, 0, 1,     0, 1,     -90, 5,    4.5f, 0,   4, 2,
+                           {0.7f, 0.8f, 1, 1}, {0, 0, 0, 0}, {0.7f, 0.8f, 1, 0.5f}, {0, 0, 0, 0},
+                           Rate::Fixed, 20, false};
+// Sparks shot upwards that fall back and light up what they cross.
+const Preset kFireworks = {1500, kEndless, {0, -90},  180, 50, 0, 0,     0, 0,     90, 20,    3.5f, 1,   8, 2,
+                           {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0.1f}, {0.1f, 0.1f, 0.1f, 0.2f}, {0.1f, 0.1f, 0.1f, 0.2f},
+                           Rate::TotalPerLife, 0, true};
+// clang-format on
+
+// What every preset shares: the soft dot, the centre of the design space, constant size, no
+// spin, one birth point.
+ParticleSystem* fromPreset(const Preset& p) {
+    ParticleSystem* ps = ParticleSystem::create(p.total);
     ps->setTexture(ParticleSystem::defaultTexture());
     Size win = Director::get().getWinSize();
     ps->setPosition(win.width * 0.5f, win.height * 0.5f);
@@ -21,139 +63,61 @@ ParticleSystem* basePreset(int total) {
     ps->setEndSpin(0);
     ps->setEndSpinVar(0);
     ps->setPosVar({0, 0});
+
+    ps->setDuration(p.duration);
+    ps->setGravity(p.gravity);
+    ps->setSpeed(p.speed);
+    ps->setSpeedVar(p.speedVar);
+    ps->setRadialAccel(p.radialAccel);
+    ps->setRadialAccelVar(p.radialAccelVar);
+    ps->setTangentialAccel(p.tangentialAccel);
+    ps->setTangentialAccelVar(p.tangentialAccelVar);
+    ps->setAngle(p.angle);
+    ps->setAngleVar(p.angleVar);
+    ps->setLife(p.life);
+    ps->setLifeVar(p.lifeVar);
+    ps->setStartSize(p.startSize);
+    ps->setStartSizeVar(p.startSizeVar);
+    ps->setStartColor(p.startColor);
+    ps->setStartColorVar(p.startColorVar);
+    ps->setEndColor(p.endColor);
+    ps->setEndColorVar(p.endColorVar);
+    switch (p.rate) {
+        case Rate::TotalPerLife:
+            ps->setEmissionRate(float(p.total) / p.life);
+            break;
+        case Rate::TotalPerDuration:
+            ps->setEmissionRate(float(p.total) / p.duration);
+            break;
+        case Rate::Fixed:
+            ps->setEmissionRate(p.fixedRate);
+            break;
+    }
+    ps->setBlendAdditive(p.additive);
     return ps;
 }
 
 }  // namespace
 
 ParticleSystem* ParticleSystem::createFlower() {
-    ParticleSystem* ps = basePreset(250);
-    ps->setDuration(kDurationInfinity);
-    ps->setGravity({0, 0});
-    ps->setSpeed(80);
-    ps->setSpeedVar(10);
-    ps->setRadialAccel(-60);
-    ps->setRadialAccelVar(0);
-    ps->setTangentialAccel(15);
-    ps->setTangentialAccelVar(0);
-    ps->setAngle(90);
-    ps->setAngleVar(360);
-    ps->setLife(4);
-    ps->setLifeVar(1);
-    ps->setStartSize(30);
-    ps->setStartSizeVar(10);
-    ps->setStartColor({0.5f, 0.5f, 0.5f, 1});
-    ps->setStartColorVar({0.5f, 0.5f, 0.5f, 0.5f});
-    ps->setEndColor({0, 0, 0, 1});
-    ps->setEndColorVar({0, 0, 0, 0});
-    ps->setEmissionRate(float(ps->getTotalParticles()) / ps->getLife());
-    ps->setBlendAdditive(true);
-    return ps;
+    return fromPreset(kFlower);
 }
-
 ParticleSystem* ParticleSystem::createSun() {
-    ParticleSystem* ps = basePreset(350);
-    ps->setDuration(kDurationInfinity);
-    ps->setGravity({0, 0});
-    ps->setSpeed(20);
-    ps->setSpeedVar(5);
-    ps->setRadialAccel(0);
-    ps->setRadialAccelVar(0);
-    ps->setTangentialAccel(0);
-    ps->setTangentialAccelVar(0);
-    ps->setAngle(90);
-    ps->setAngleVar(360);
-    ps->setLife(1);
-    ps->setLifeVar(0.5f);
-    ps->setStartSize(30);
-    ps->setStartSizeVar(10);
-    ps->setStartColor({0.76f, 0.25f, 0.12f, 1});
-    ps->setStartColorVar({0, 0, 0, 0});
-    ps->setEndColor({0, 0, 0, 1});
-    ps->setEndColorVar({0, 0, 0, 0});
-    ps->setEmissionRate(float(ps->getTotalParticles()) / ps->getLife());
-    ps->setBlendAdditive(true);
-    return ps;
+    return fromPreset(kSun);
 }
-
 ParticleSystem* ParticleSystem::createExplosion() {
-    ParticleSystem* ps = basePreset(700);
-    ps->setDuration(0.1f);
-    ps->setGravity({0, 0});
-    ps->setSpeed(70);
-    ps->setSpeedVar(40);
-    ps->setRadialAccel(0);
-    ps->setRadialAccelVar(0);
-    ps->setTangentialAccel(0);
-    ps->setTangentialAccelVar(0);
-    ps->setAngle(90);
-    ps->setAngleVar(360);
-    ps->setLife(5);
-    ps->setLifeVar(2);
-    ps->setStartSize(15);
-    ps->setStartSizeVar(10);
-    ps->setStartColor({0.7f, 0.1f, 0.2f, 1});
-    ps->setStartColorVar({0.5f, 0.5f, 0.5f, 0});
-    ps->setEndColor({0.5f, 0.5f, 0.5f, 0});
-    ps->setEndColorVar({0.5f, 0.5f, 0.5f, 0});
-    // A burst: the whole total within the duration.
-    ps->setEmissionRate(float(ps->getTotalParticles()) / ps->getDuration());
-    ps->setBlendAdditive(false);
-    return ps;
+    return fromPreset(kExplosion);
 }
 
 ParticleSystem* ParticleSystem::createRain() {
-    ParticleSystem* ps = basePreset(1000);
-    ps->setDuration(kDurationInfinity);
-    ps->setGravity({10, -10});
-    ps->setSpeed(130);
-    ps->setSpeedVar(30);
-    ps->setRadialAccel(0);
-    ps->setRadialAccelVar(1);
-    ps->setTangentialAccel(0);
-    ps->setTangentialAccelVar(1);
-    ps->setAngle(-90);
-    ps->setAngleVar(5);
-    ps->setLife(4.5f);
-    ps->setLifeVar(0);
-    ps->setStartSize(4);
-    ps->setStartSizeVar(2);
-    ps->setStartColor({0.7f, 0.8f, 1, 1});
-    ps->setStartColorVar({0, 0, 0, 0});
-    ps->setEndColor({0.7f, 0.8f, 1, 0.5f});
-    ps->setEndColorVar({0, 0, 0, 0});
+    ParticleSystem* ps = fromPreset(kRain);
     // Drops start anywhere along a line as wide as the screen.
     ps->setPosVar({Director::get().getWinSize().width * 0.5f, 0});
-    // A light shower, far below total / life.
-    ps->setEmissionRate(20);
-    ps->setBlendAdditive(false);
     return ps;
 }
 
 ParticleSystem* ParticleSystem::createFireworks() {
-    ParticleSystem* ps = basePreset(1500);
-    ps->setDuration(kDurationInfinity);
-    ps->setGravity({0, -90});
-    ps->setSpeed(180);
-    ps->setSpeedVar(50);
-    ps->setRadialAccel(0);
-    ps->setRadialAccelVar(0);
-    ps->setTangentialAccel(0);
-    ps->setTangentialAccelVar(0);
-    ps->setAngle(90);
-    ps->setAngleVar(20);
-    ps->setLife(3.5f);
-    ps->setLifeVar(1);
-    ps->setStartSize(8);
-    ps->setStartSizeVar(2);
-    ps->setStartColor({0.5f, 0.5f, 0.5f, 1});
-    ps->setStartColorVar({0.5f, 0.5f, 0.5f, 0.1f});
-    ps->setEndColor({0.1f, 0.1f, 0.1f, 0.2f});
-    ps->setEndColorVar({0.1f, 0.1f, 0.1f, 0.2f});
-    ps->setEmissionRate(float(ps->getTotalParticles()) / ps->getLife());
-    // Sparks light up what they cross.
-    ps->setBlendAdditive(true);
-    return ps;
+    return fromPreset(kFireworks);
 }
 
 }  // namespace eng
