@@ -2,7 +2,6 @@
 // tampered entries, migration of plain entries, use before set-up, and the key material.
 #include <climits>
 #include <cmath>
-#include <regex>
 #include <set>
 #include <stdexcept>
 
@@ -83,13 +82,34 @@ TEST_F(UserDataTest, DecipheringReadsOneByteFromEachNumberAndDropsTrailingDigits
     for (const auto& c : cases) EXPECT_EQ(VornaUserData::_DecryptString(c.text), c.plain) << c.text;
 }
 
+namespace {
+
+// How many groups of digits each closed by "O" make up the whole text; -1 if it has another form.
+int digitGroupsEndingInO(const std::string& s) {
+    int groups = 0;
+    size_t digits = 0;
+    for (char ch : s) {
+        if (ch >= '0' && ch <= '9') {
+            ++digits;
+        } else if (ch == 'O' && digits > 0) {
+            ++groups;
+            digits = 0;
+        } else {
+            return -1;
+        }
+    }
+    return digits == 0 ? groups : -1;
+}
+
+}  // namespace
+
 TEST_F(UserDataTest, KeysEncipherAlwaysTheSameAndExactlyInTheStoredFormat) {
     VornaUserData::_raw = kKnownKey;
     // 'p' ^ 'a' = 17, 'h' ^ 'b' = 10, 'o' ^ 'c' = 12.
     EXPECT_EQ(VornaUserData::_EncryptString("pho", true), "17O10O12O");
     const std::string key = "photoCounterColoring";
     EXPECT_EQ(name(key), name(key));
-    EXPECT_TRUE(std::regex_match(name(key), std::regex("([0-9]+O){20}")));
+    EXPECT_EQ(digitGroupsEndingInO(name(key)), 20);
 }
 
 TEST_F(UserDataTest, ValuesEncipherDifferentlyEachTimeWithSeparatorsFromTheDrawnLetters) {
