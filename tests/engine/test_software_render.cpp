@@ -32,7 +32,9 @@ struct QuadCase {
 };
 
 TEST(SoftwareRender, LargeTexturedQuadsMapEveryPixel) {
-    const QuadCase cases[] = {{1024, 768, 1024, 768, 0}, {1066, 800, 1024, 768, 0}, {1024, 768, 512, 384, 0},
+    const QuadCase cases[] = {{1024, 768, 1024, 768, 0},
+                              {1066, 800, 1024, 768, 0},
+                              {1024, 768, 512, 384, 0},
                               {1024, 768, 1024, 768, 90}};
     for (const auto& c : cases) {
         auto backend = makeSoftwareBackend(c.target, c.targetH);
@@ -63,6 +65,28 @@ TEST(SoftwareRender, LargeTexturedQuadsMapEveryPixel) {
             }
         EXPECT_EQ(bad, 0) << c.target << "x" << c.targetH << " texture " << c.tex << " angle " << c.angle;
         drainAutoreleasePool();
+    }
+}
+
+// One texture drawn by two backends in turn (a benchmark or test after another, a shot after
+// the window): each draws it, the second with a handle of its own.
+TEST(SoftwareRender, ATextureDrawsInEveryBackendThatUsesIt) {
+    RefPtr<Texture> t(gradient(64, 64));
+    for (int round = 0; round < 2; ++round) {
+        auto backend = makeSoftwareBackend(64, 64);
+        ASSERT_TRUE(backend);
+        Renderer r(backend.get());
+        Vec2 corners[4] = {{0, 64}, {64, 64}, {64, 0}, {0, 0}};
+        float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+        backend->clear({0, 0, 255, 255});
+        r.drawQuad(t.get(), BlendMode::Normal, corners, uv, {255, 255, 255, 255});
+        r.flush();
+        std::vector<uint8_t> px;
+        int pw, ph;
+        ASSERT_TRUE(backend->readPixels(px, pw, ph));
+        const uint8_t* p = &px[(size_t(40) * pw + 40) * 4];
+        EXPECT_EQ(p[2], 0) << "round " << round << ": the clear colour shows where the texture should be";
+        EXPECT_NEAR(p[0], 40 * 255 / 63, 6) << "round " << round;
     }
 }
 

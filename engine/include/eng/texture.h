@@ -31,8 +31,10 @@ public:
     /// Replace the pixels (same size); the backend copy is refreshed on the next draw.
     void updatePixels(std::vector<uint8_t> rgba);
 
-    // Backend handle, owned by the backend that made it.
+    // Backend handle, owned by the backend that made it (`backendOwner`): a texture drawn by
+    // another backend is made again there, since a handle only works with its own renderer.
     void* backendHandle = nullptr;
+    const void* backendOwner = nullptr;
     bool backendDirty = true;
     void (*backendDestroy)(void*) = nullptr;
 

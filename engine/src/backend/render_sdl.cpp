@@ -14,7 +14,9 @@ namespace eng {
 
 namespace {
 
-void destroyTexture(void* handle) { SDL_DestroyTexture(static_cast<SDL_Texture*>(handle)); }
+void destroyTexture(void* handle) {
+    SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
+}
 
 class SdlBackend : public RenderBackend {
 public:
@@ -58,8 +60,9 @@ public:
             idx = splitIndices_.data();
             indexCount = int(splitIndices_.size());
         }
-        SDL_RenderGeometryRaw(renderer_, t, &v[0].x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v[0].color),
-                              sizeof(Vertex), &v[0].u, sizeof(Vertex), count, idx, indexCount, sizeof(int));
+        SDL_RenderGeometryRaw(renderer_, t, &v[0].x, sizeof(Vertex),
+                              reinterpret_cast<const SDL_Color*>(&v[0].color), sizeof(Vertex), &v[0].u,
+                              sizeof(Vertex), count, idx, indexCount, sizeof(int));
     }
 
     void setClip(int x, int y, int w, int h) override {
@@ -141,14 +144,22 @@ private:
 
     SDL_Texture* upload(Texture* tex) {
         auto* t = static_cast<SDL_Texture*>(tex->backendHandle);
+        if (t && tex->backendOwner != renderer_) {
+            // Made by another backend (whose renderer is still alive: renderers are kept).
+            if (tex->backendDestroy) tex->backendDestroy(t);
+            tex->backendHandle = nullptr;
+            t = nullptr;
+        }
         if (!t) {
             int access = tex->isRenderTarget() ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC;
             t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, access, tex->width(), tex->height());
             if (!t) {
-                SDL_Log("texture %dx%d could not be created: %s", tex->width(), tex->height(), SDL_GetError());
+                SDL_Log("texture %dx%d could not be created: %s", tex->width(), tex->height(),
+                        SDL_GetError());
                 return nullptr;
             }
             tex->backendHandle = t;
+            tex->backendOwner = renderer_;
             tex->backendDestroy = destroyTexture;
             tex->backendDirty = !tex->isRenderTarget();
             if (tex->isRenderTarget()) {
@@ -180,10 +191,14 @@ KeyCode mapKey(SDL_Keycode k) {
     switch (k) {
         case SDLK_ESCAPE:
         case SDLK_BACKSPACE:
-        case SDLK_AC_BACK: return KeyCode::BACK;
-        case SDLK_RETURN: return KeyCode::ENTER;
-        case SDLK_SPACE: return KeyCode::SPACE;
-        default: return KeyCode::OTHER;
+        case SDLK_AC_BACK:
+            return KeyCode::BACK;
+        case SDLK_RETURN:
+            return KeyCode::ENTER;
+        case SDLK_SPACE:
+            return KeyCode::SPACE;
+        default:
+            return KeyCode::OTHER;
     }
 }
 
@@ -208,7 +223,8 @@ public:
         InputDispatcher& in = InputDispatcher::get();
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: return false;
+                case SDL_QUIT:
+                    return false;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         d.setFrameSize({float(pixelWidth()), float(pixelHeight())});
@@ -236,8 +252,11 @@ public:
                 case SDL_KEYDOWN:
                     if (!e.key.repeat) in.keyPressed(mapKey(e.key.keysym.sym));
                     break;
-                case SDL_KEYUP: in.keyReleased(mapKey(e.key.keysym.sym)); break;
-                default: break;
+                case SDL_KEYUP:
+                    in.keyReleased(mapKey(e.key.keysym.sym));
+                    break;
+                default:
+                    break;
             }
         }
         return true;
@@ -286,8 +305,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h) {
         SDL_Log("window failed: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
-                                                      SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* r = SDL_CreateRenderer(
+        win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
     if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!r) {
         SDL_Log("renderer failed: %s", SDL_GetError());
