@@ -88,6 +88,8 @@ TEST(SoftwareRender, ATextureDrawsInEveryBackendThatUsesIt) {
         EXPECT_EQ(p[2], 0) << "round " << round << ": the clear colour shows where the texture should be";
         EXPECT_NEAR(p[0], 40 * 255 / 63, 6) << "round " << round;
     }
+    t.reset();
+    drainAutoreleasePool();
 }
 
 }  // namespace
