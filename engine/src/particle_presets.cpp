@@ -43,9 +43,10 @@ const Preset kExplosion = {700,  0.1f,     {0, 0},    70, 40,  0, 0,     0, 0,  
 const Preset kRain      = {1000, kEndless, {10, -10}, 130, 30, 0, 1,     0, 1,     -90, 5,    4.5f, 0,   4, 2,
                            {0.7f, 0.8f, 1, 1}, {0, 0, 0, 0}, {0.7f, 0.8f, 1, 0.5f}, {0, 0, 0, 0},
                            Rate::Fixed, 20, false};
-// Sparks shot upwards that fall back and light up what they cross.
-const Preset kFireworks = {1500, kEndless, {0, -90},  180, 50, 0, 0,     0, 0,     90, 20,    3.5f, 1,   8, 2,
-                           {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0.1f}, {0.1f, 0.1f, 0.1f, 0.2f}, {0.1f, 0.1f, 0.1f, 0.2f},
+// Sparks shot upwards that fall back and light up what they cross: few and half-bright, so on
+// a light sky they stay single sparks instead of adding up to white.
+const Preset kFireworks = {400,  kEndless, {0, -90},  180, 50, 0, 0,     0, 0,     90, 20,    3.5f, 1,   8, 2,
+                           {0.55f, 0.45f, 0.55f, 0.5f}, {0.45f, 0.45f, 0.45f, 0.15f}, {0.1f, 0.1f, 0.1f, 0}, {0.1f, 0.1f, 0.1f, 0},
                            Rate::TotalPerLife, 0, true};
 // clang-format on
 
