@@ -435,7 +435,7 @@ void gatePanel(Canvas& c) {
     const double w = c.width(), h = c.height();
     framedCard(c, 4, 22, w - 8, h - 26, 50, pal::violet, 24);
     ribbon(c, w / 2, 32, 320, 54, pal::orange, "For parents", 32);
-    text(c, "Tap the pictures in order", w / 2, 80, inkStyle(24));
+    text(c, "Tap the numbers in order", w / 2, 80, inkStyle(24));
     // A little padlock beside the ribbon says that this is the grown-ups' door.
     const double lx = w / 2 - 250, ly = 36;
     stroke(
