@@ -5,7 +5,6 @@
 
 #include "app/ScreenRegistry.h"
 #include "services/CustomVar.h"
-#include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
 
@@ -103,7 +102,6 @@ void SceneDialogGame::afterClosing() {
         CustomVar::bShower = false;
         CustomVar::habisgosokgigi = false;
     }
-    if (target > 0) GlobalVar::resultsGame = target;
     leaveTo(kTargets[target]);
 }
 
