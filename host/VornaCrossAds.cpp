@@ -141,8 +141,8 @@ void VornaCrossAds::downloadAds() {
 // --- Unit images ---
 
 bool VornaCrossAds::isSafeUnitName(const std::string& name) {
-    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+    return name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
 std::string VornaCrossAds::imagePath(const std::string& name) {
@@ -267,8 +267,14 @@ void VornaCrossAds::registerImpression(const std::string& name) {
 }
 
 void VornaCrossAds::open(const std::string& name) {
-    eng::openURL(_serverURL + "/cross/v2/ads_click/" + std::to_string(getAdIdByName(name)) + "/" +
-                 _packageName + "/android");
+    const std::string url = _serverURL + "/cross/v2/ads_click/" + std::to_string(getAdIdByName(name)) + "/" +
+                            _packageName + "/android";
+    // The browser would only fail to find such a server.
+    if (neverResolves(url)) {
+        eng::log("cross promotion: no server to open %s at", url.c_str());
+        return;
+    }
+    eng::openURL(url);
 }
 
 void VornaCrossAds::reset() {

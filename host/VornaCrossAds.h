@@ -49,7 +49,7 @@ public:
     /// Opens the unit's click address in the browser.
     static void open(const std::string& name);
 
-    /// A unit name fit for a file name: no folder separators, "..", or zero bytes.
+    /// A unit name fit for a file name: not "." or "..", no folder separators or zero bytes.
     static bool isSafeUnitName(const std::string& name);
     /// Where a unit's image is stored; empty for an unsafe name.
     static std::string imagePath(const std::string& name);

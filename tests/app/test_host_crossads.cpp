@@ -246,19 +246,23 @@ TEST_F(CrossAdsTest, NamesThatWouldLeaveTheImageFolderAreRefused) {
                                deadImage("d") + R"("},
         {"id_unit":5,"name_unit":"nul\u0000byte","url_image":")" +
                                deadImage("e") + R"("},
-        {"id_unit":6,"name_unit":"fine.name-1","url_image":")" +
-                               deadImage("f") + R"("}
+        {"id_unit":6,"name_unit":".","url_image":")" +
+                               deadImage("g") + R"("},
+        {"id_unit":7,"name_unit":"fine.name-1","url_image":")" +
+                               deadImage("f") + R"("},
+        {"id_unit":8,"name_unit":"two..dots"}
     ]})";
     VornaCrossAds::parseAds();
-    EXPECT_EQ(names(), std::vector<std::string>{"fine.name-1"});
+    EXPECT_EQ(names(), (std::vector<std::string>{"fine.name-1", "two..dots"}));
     EXPECT_TRUE(VornaCrossAds::_isDownloading[0]);
     EXPECT_FALSE(VornaCrossAds::_isDownloading[1]);
-    for (const char* n : {"../../escape", "a/b", "a\\b", ".."}) {
+    for (const char* n : {"../../escape", "a/b", "a\\b", "..", "."}) {
         EXPECT_EQ(VornaCrossAds::imagePath(n), "") << n;
         EXPECT_FALSE(VornaCrossAds::isLoaded(n));
         EXPECT_EQ(VornaCrossAds::getAdIdByName(n), 0);
     }
     EXPECT_EQ(VornaCrossAds::imagePath("fine.name-1"), data + "internal/unit_fine.name-1_ads.png");
+    EXPECT_EQ(VornaCrossAds::imagePath("two..dots"), data + "internal/unit_two..dots_ads.png");
     // Called directly, the image download refuses such a name too.
     VornaCrossAds::downloadImage("../x", deadImage("x"));
     EXPECT_FALSE(VornaCrossAds::_isDownloading[1]);
@@ -348,6 +352,8 @@ TEST_F(CrossAdsTest, TheDefaultServerIsNeverContacted) {
     EXPECT_TRUE(VornaCrossAds::_isFailedDownload);
     VornaCrossAds::downloadImage("unit", "https://img.cross.example.INVALID./u.png");
     VornaCrossAds::registerImpression("unit");
+    VornaCrossAds::open("unit");
     EXPECT_FALSE(anyBusy());
     EXPECT_EQ(eng::activeNetworkTransfers(), 0);
+    EXPECT_TRUE(events("browser").empty());
 }
