@@ -129,12 +129,10 @@ void SceneDialogGame::ButtonGame2Callback(Node* sender) {
     navigate(2);
 }
 
+// Sounding the touch before closing would let the closing's stop of all effects cut it at once:
+// like every other tile, it sounds after, so the child hears it.
 void SceneDialogGame::ButtonGame3Callback(Node* sender) {
-    if (frozen) return;
-    // This tile sounds its touch before closing rather than after.
-    VornaAudio::playEffect("sfx/touch", false);
-    target = 3;
-    playClosing();
+    navigate(3);
 }
 
 void SceneDialogGame::ButtonGame4Callback(Node* sender) {

@@ -166,14 +166,10 @@ TEST(SceneDialogGame, EachTileOpensItsGameWhileItIsStillGrowing) {
         auto touches = effects(r, "sfx/touch");
         ASSERT_EQ(touches.size(), 1u) << name;
         EXPECT_NEAR(touches[0].t, 0.7, 1e-6);
-        // The memory tile sounds its touch before the chooser stops its effects; the others after.
+        // Every tile's touch comes after the chooser stops its effects, so it is heard.
         int stop = indexOf(r, {quoted("op", "stopAllEffects")});
         int touch = indexOf(r, {quoted("name", "sfx/touch")});
-        if (t.n == 3) {
-            EXPECT_LT(touch, stop) << name;
-        } else {
-            EXPECT_LT(stop, touch) << name;
-        }
+        EXPECT_LT(stop, touch) << name;
     }
 }
 
