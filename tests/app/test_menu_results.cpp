@@ -126,6 +126,7 @@ TEST(SceneMenu, CharacterJumpsOnceForTapsWithinTwoSeconds) {
         {"wait 0.1\ntap 172 420\nwait 0.9\ntap 172 420\nwait 0.5\n", 1},  // second tap mid-rest
         {"wait 0.1\ntap 172 420\nwait 2.2\ntap 172 420\nwait 0.5\n", 2},  // after the 2 s
         {"wait 0.1\ntap 400 100\nwait 0.5\n", 0},                         // beside the character
+        {"wait 1.0\ntap 750 259\ntap 172 420\nwait 0.1\n", 0},            // the menu is already leaving
     };
     for (const Case& c : cases) {
         RunLog r = runMenu("menu-chara", c.script);
