@@ -1,6 +1,6 @@
-// The dance of the three scenes on the virtual clock: where the characters are after the walk,
-// after the closing and after walking into the schoolroom; the pivot tool; the particle effects
-// at their cues; the touch trail.
+// The dance of the three scenes on the virtual clock: where the characters are after the intro,
+// the walk, the closing and after walking into the schoolroom; the sign letters' hops; the pivot
+// tool; the particle effects at their cues; the touch trail.
 #include <cmath>
 #include <map>
 #include <string>
@@ -105,6 +105,76 @@ TEST_F(SongMoves, TheWalkLeavesRightAndComesBackFromTheLeft) {
     stepTo(kVerse1 + 25.6 + kFrame);
     for (SongNode n : kWalkers)
         EXPECT_NEAR(song->node(n)->getPositionX(), home[n], 0.05) << song->node(n)->getName();
+}
+
+// The intro beat moves every node it drives and brings each back to where it started exactly
+// as verse 1 begins; only the windmill's intro turn runs on, 0.4 s into the verse.
+TEST_F(SongMoves, TheIntroBeatEndsAsVerseOneStarts) {
+    const SongNode beat[] = {
+        SongNode::S1MilkPail,       SongNode::S1MilkPailShadow, SongNode::S1GirlHead, SongNode::S1GirlHair,
+        SongNode::S1GirlArm,        SongNode::S1LambBody,       SongNode::S1LambHead, SongNode::S1LambLeg1,
+        SongNode::S1LambLeg2,       SongNode::S1LambLeg3,       SongNode::S1LambLeg4, SongNode::S1Haystack,
+        SongNode::S1HaystackShadow, SongNode::S1Rake,           SongNode::S1PigHead,
+    };
+    start();
+    std::map<SongNode, Pose> before;
+    for (SongNode n : beat) before[n] = poseOf(song->node(n));
+    auto moved = [&](SongNode n) {
+        Pose now = poseOf(song->node(n)), was = before[n];
+        return std::abs(now.box.minX() - was.box.minX()) > 0.5 ||
+               std::abs(now.box.minY() - was.box.minY()) > 0.5 || std::abs(now.rotation - was.rotation) > 0.5;
+    };
+    // The first "out" of the beat has just ended.
+    stepTo(3.75 + 0.4);
+    for (SongNode n : beat) EXPECT_TRUE(moved(n)) << song->node(n)->getName();
+    // The last "back" ends with the intro; verse 1 has not moved anything yet.
+    stepTo(kVerse1);
+    for (SongNode n : beat) {
+        Pose now = poseOf(song->node(n)), was = before[n];
+        EXPECT_NEAR(now.box.minX(), was.box.minX(), 0.05) << song->node(n)->getName();
+        EXPECT_NEAR(now.box.minY(), was.box.minY(), 0.05) << song->node(n)->getName();
+        EXPECT_NEAR(now.rotation, was.rotation, 0.05) << song->node(n)->getName();
+    }
+    eng::Sprite* windmill = song->node(SongNode::S1Windmill);
+    EXPECT_NEAR(windmill->getRotation(), 360 * 6.4 / 6.8, 0.05);
+    // Both turns add up while they overlap.
+    stepTo(kVerse1 + 0.4);
+    EXPECT_NEAR(windmill->getRotation(), 360 + 1800 * 0.4 / 25.6, 0.05);
+}
+
+// The five sign letters hop 18, 20, 22, 19 and 21 times in the same 12.8 s, so they fall out
+// of step, then pulse in alternating phases.
+TEST_F(SongMoves, SignLettersBounceOutOfStepThenPulse) {
+    struct Letter {
+        int hops;
+        float firstPulse;
+    };
+    const Letter letters[] = {{18, 1.2f}, {20, 0.8f}, {22, 1.2f}, {19, 0.8f}, {21, 1.2f}};
+    start();
+    float rest[5], last[5], rise[5];
+    int peaks[5] = {};
+    for (int k = 0; k < 5; ++k) rest[k] = last[k] = song->node(SongNode::S2Letter1 + k)->getPositionY();
+    for (int k = 0; k < 5; ++k) rise[k] = 0;
+    stepTo(kVerse2);
+    while (now() < kVerse2 + 12.8 + kFrame / 2) {
+        step();
+        for (int k = 0; k < 5; ++k) {
+            float y = song->node(SongNode::S2Letter1 + k)->getPositionY();
+            // A peak: it rose, and now it falls.
+            if (y < last[k] && rise[k] > 0) ++peaks[k];
+            rise[k] = y - last[k];
+            last[k] = y;
+        }
+    }
+    for (int k = 0; k < 5; ++k) {
+        eng::Sprite* letter = song->node(SongNode::S2Letter1 + k);
+        EXPECT_EQ(peaks[k], letters[k].hops) << letter->getName();
+        EXPECT_NEAR(letter->getPositionY(), rest[k], 0.05) << letter->getName();
+    }
+    // The first beat of the pulse: 1.2 for letters 1, 3 and 5, 0.8 for letters 2 and 4.
+    stepTo(kVerse2 + 12.8 + 0.4);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(song->node(SongNode::S2Letter1 + k)->getScaleX(), letters[k].firstPulse, 1e-3) << k;
 }
 
 // Into the schoolroom: the girl ends 600 further left, the lamb 500, each shadow under its
