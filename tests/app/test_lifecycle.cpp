@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "app_test_support.h"
+#include "eng/director.h"
+#include "services/VornaAudio.h"
+#include "test_services_fixture.h"
 
 namespace {
 
@@ -29,8 +33,8 @@ struct CloseCase {
 };
 
 const CloseCase kScreens[] = {
-    {"SceneDialogGame", "tap 891 633"},     {"SceneDialogExit", "tap 891 633"},
-    {"SceneForParents", "tap 891 633"},     {"SceneDialogSettings", "tap 880 633"},
+    {"SceneDialogGame", "tap 891 633"}, {"SceneDialogExit", "tap 891 633"},
+    {"SceneForParents", "tap 891 633"}, {"SceneDialogSettings", "tap 880 633"},
     {"SceneResults", "tap 430 210"},
 };
 
@@ -38,7 +42,8 @@ TEST(ScreenLifecycle, TheBackKeyDoesExactlyWhatTheCloseButtonDoes) {
     for (const auto& c : kScreens) {
         SCOPED_TRACE(c.screen);
         std::string start = std::string("--start ") + c.screen;
-        auto byButton = apptest::runPimmy("life-button", std::string("wait 1.2\n") + c.closeTap + "\nwait 0.6\n", start);
+        auto byButton =
+            apptest::runPimmy("life-button", std::string("wait 1.2\n") + c.closeTap + "\nwait 0.6\n", start);
         auto byKey = apptest::runPimmy("life-key", "wait 1.2\nkey back\nwait 0.6\n", start);
         ASSERT_EQ(byButton.exitCode, 0) << byButton.output;
         ASSERT_EQ(byKey.exitCode, 0) << byKey.output;
@@ -65,9 +70,10 @@ TEST(ScreenLifecycle, ADoublePressLeavesOnce) {
     for (const auto& c : kScreens) {
         if (std::string(c.screen) == "SceneResults") continue;
         SCOPED_TRACE(c.screen);
-        auto r = apptest::runPimmy("life-double", std::string("wait 1.2\n") + c.closeTap + "\n" + c.closeTap +
-                                                      "\nkey back\nwait 0.6\n",
-                                   std::string("--start ") + c.screen);
+        auto r = apptest::runPimmy(
+            "life-double",
+            std::string("wait 1.2\n") + c.closeTap + "\n" + c.closeTap + "\nkey back\nwait 0.6\n",
+            std::string("--start ") + c.screen);
         ASSERT_EQ(r.exitCode, 0) << r.output;
         size_t scenes = 0, touches = 0;
         for (const auto& e : r.events)
@@ -94,7 +100,8 @@ TEST(ScreenLifecycle, ComingBackBuildsTheScreenAgainAndLogsItAgain) {
             bool paramBefore = false;
             for (size_t j = i; j-- > 0;)
                 if (r.events[j].has("\"kind\":\"analytics\"")) {
-                    paramBefore = r.events[j].has("\"op\":\"param\"") && r.events[j].has("\"value\":\"screen\"");
+                    paramBefore =
+                        r.events[j].has("\"op\":\"param\"") && r.events[j].has("\"value\":\"screen\"");
                     break;
                 }
             EXPECT_TRUE(paramBefore) << r.events[i].line;
@@ -115,11 +122,49 @@ TEST(ScreenLifecycle, PausingSilencesTheAppAndResumingBringsItBack) {
     ASSERT_EQ(resumed.size(), 1u);
     EXPECT_NEAR(paused[0].t, 3.0, 1e-6);
     EXPECT_NEAR(resumed[0].t, 5.0, 1e-6);
-    EXPECT_EQ(r.find({"\"op\":\"pauseMusic\""}).size(), 1u);   // the theme was playing
+    EXPECT_EQ(r.find({"\"op\":\"pauseMusic\""}).size(), 1u);  // the theme was playing
     EXPECT_EQ(r.find({"\"op\":\"resumeMusic\""}).size(), 1u);
     // Nothing ran while paused: no event between the pause and the resume but the resume's own.
     for (const auto& e : r.events)
         if (e.t > 3.0 + 1e-6 && e.t < 5.0 - 1e-6) ADD_FAILURE() << "event while paused: " << e.line;
+}
+
+// The engine's own background and foreground hooks touch only the frame loop and the
+// multi-channel player; the app's music and effects are the host call-backs' business.
+class DelegateLifecycle : public ServiceTest {
+protected:
+    void TearDown() override {
+        eng::Director::get().startAnimation();
+        ServiceTest::TearDown();
+    }
+    static std::vector<std::string> audioOps() {
+        std::vector<std::string> out;
+        for (const std::string& l : events("audio")) out.push_back(l.substr(l.find("\"op\"")));
+        return out;
+    }
+};
+
+TEST_F(DelegateLifecycle, BackgroundAndForegroundLeaveTheAppsSoundsAlone) {
+    VornaAudio::playMainTheme();
+    unsigned id = VornaAudio::playEffect("sfx/touch", true);
+    {
+        AppDelegate app;
+        eng::EventLog::clearMemory();
+        app.applicationDidEnterBackground();
+        EXPECT_FALSE(eng::Director::get().isAnimating());
+        EXPECT_EQ(audioOps(), std::vector<std::string>{"\"op\":\"mcPause\"}"});
+        EXPECT_FALSE(eng::Audio::get().isBackgroundMusicPaused());
+        EXPECT_TRUE(eng::Audio::get().isEffectPlaying(id));
+
+        eng::EventLog::clearMemory();
+        app.applicationWillEnterForeground();
+        EXPECT_TRUE(eng::Director::get().isAnimating());
+        EXPECT_EQ(audioOps(), std::vector<std::string>{"\"op\":\"mcResume\"}"});
+        eng::EventLog::clearMemory();
+    }
+    // Releasing the delegate ends the multi-channel player only.
+    EXPECT_EQ(audioOps(), std::vector<std::string>{"\"op\":\"mcEnd\"}"});
+    EXPECT_TRUE(VornaAudio::isBackgroundMusicPlaying());
 }
 
 }  // namespace
