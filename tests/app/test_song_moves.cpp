@@ -83,7 +83,9 @@ TEST_F(SongMoves, TheFarmEndsAsItStarted) {
     EXPECT_EQ(song->node(SongNode::S1GirlBody)->getOpacity(), 255);
     // The end panel's hop has landed: no farm node still moves.
     for (auto& [n, was] : before)
-        if (!isCloud(n)) EXPECT_EQ(song->node(n)->getNumberOfRunningActions(), 0) << song->node(n)->getName();
+        if (!isCloud(n)) {
+            EXPECT_EQ(song->node(n)->getNumberOfRunningActions(), 0) << song->node(n)->getName();
+        }
 }
 
 // The girl and the lamb hop off to the right, reappear beyond the left edge and are back home
@@ -197,7 +199,9 @@ TEST_F(SongMoves, GirlAndLambWalkIntoTheSchoolroomAndStay) {
         for (const Walk& w : walks) {
             eng::Vec2 p = song->node(w.node)->getPosition();
             EXPECT_NEAR(p.x, from[w.node].x + w.by, 0.05) << song->node(w.node)->getName() << " at " << at;
-            if (at > kVerse3 + 5) EXPECT_NEAR(p.y, from[w.node].y, 0.05) << song->node(w.node)->getName();
+            if (at > kVerse3 + 5) {
+                EXPECT_NEAR(p.y, from[w.node].y, 0.05) << song->node(w.node)->getName();
+            }
         }
     }
 }

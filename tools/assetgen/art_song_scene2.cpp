@@ -28,46 +28,58 @@ void room(Canvas& c) {
     rect(c, 0, 520, kScreenW, 248, Fill::vertical(shade(kFloor, 0.1), shade(kFloor, -0.1)), Line::none());
     for (int i = 0; i < 6; ++i) {
         double y = 540 + i * 40 + i * i * 2;
-        stroke(c, [=](cairo_t* cr) {
-            cairo_move_to(cr, 0, y);
-            cairo_line_to(cr, kScreenW, y);
-        }, 2.5, withAlpha(pal::outline, 0.2));
+        stroke(
+            c,
+            [=](cairo_t* cr) {
+                cairo_move_to(cr, 0, y);
+                cairo_line_to(cr, kScreenW, y);
+            },
+            2.5, withAlpha(pal::outline, 0.2));
     }
     rect(c, -4, 510, kScreenW + 8, 16, Fill::soft(pal::white), Line::of(3, withAlpha(pal::outline, 0.6)));
     ellipse(c, 512, 668, 330, 70, Fill::soft(kRug), Line::of(4, withAlpha(pal::outline, 0.5)));
     ellipse(c, 512, 668, 290, 52, Fill::none(), Line::of(6, withAlpha(pal::white, 0.6)));
 
-    // The window with its curtains.
-    roundRect(c, 452, 58, 236, 206, 14, Fill::soft(pal::white));
-    rect(c, 466, 72, 208, 178, Fill::vertical(pal::skyTop, pal::skyBottom), Line::of(3, pal::outline));
+    // The window with its curtains, hung low enough that its frame stays clear of the lyric
+    // line across the top (through the gaps between words it would read as hyphens).
     {
-        Saved s(c);
-        cairo_rectangle(c.cr(), 466, 72, 208, 178);
-        cairo_clip(c.cr());
-        ellipse(c, 570, 270, 170, 60, Fill::soft(pal::grassTop), Line::none());
-        tree(c, 620, 236, 110);
-        cloud(c, 520, 110, 90, 36, pal::white);
+        Saved lowered(c);
+        cairo_translate(c.cr(), 0, 72);
+        roundRect(c, 452, 58, 236, 206, 14, Fill::soft(pal::white));
+        rect(c, 466, 72, 208, 178, Fill::vertical(pal::skyTop, pal::skyBottom), Line::of(3, pal::outline));
+        {
+            Saved s(c);
+            cairo_rectangle(c.cr(), 466, 72, 208, 178);
+            cairo_clip(c.cr());
+            ellipse(c, 570, 270, 170, 60, Fill::soft(pal::grassTop), Line::none());
+            tree(c, 620, 236, 110);
+            cloud(c, 520, 110, 90, 36, pal::white);
+        }
+        stroke(
+            c,
+            [](cairo_t* cr) {
+                cairo_move_to(cr, 570, 72);
+                cairo_line_to(cr, 570, 250);
+                cairo_move_to(cr, 466, 160);
+                cairo_line_to(cr, 674, 160);
+            },
+            8, pal::white);
+        for (int side = -1; side <= 1; side += 2) {
+            double x = side < 0 ? 448 : 692;
+            shape(
+                c,
+                [=](cairo_t* cr) {
+                    cairo_move_to(cr, x - side * 0, 44);
+                    cairo_line_to(cr, x + side * 46, 44);
+                    cairo_curve_to(cr, x + side * 40, 140, x + side * 30, 200, x + side * 40, 282);
+                    cairo_line_to(cr, x - side * 14, 282);
+                    cairo_curve_to(cr, x - side * 4, 200, x - side * 26, 150, x - side * 30, 44);
+                    cairo_close_path(cr);
+                },
+                Fill::soft(pal::pink));
+        }
+        roundRect(c, 420, 36, 300, 14, 7, Fill::soft(pal::wood));
     }
-    stroke(c, [](cairo_t* cr) {
-        cairo_move_to(cr, 570, 72);
-        cairo_line_to(cr, 570, 250);
-        cairo_move_to(cr, 466, 160);
-        cairo_line_to(cr, 674, 160);
-    }, 8, pal::white);
-    for (int side = -1; side <= 1; side += 2) {
-        double x = side < 0 ? 448 : 692;
-        shape(c,
-              [=](cairo_t* cr) {
-                  cairo_move_to(cr, x - side * 0, 44);
-                  cairo_line_to(cr, x + side * 46, 44);
-                  cairo_curve_to(cr, x + side * 40, 140, x + side * 30, 200, x + side * 40, 282);
-                  cairo_line_to(cr, x - side * 14, 282);
-                  cairo_curve_to(cr, x - side * 4, 200, x - side * 26, 150, x - side * 30, 44);
-                  cairo_close_path(cr);
-              },
-              Fill::soft(pal::pink));
-    }
-    roundRect(c, 420, 36, 300, 14, 7, Fill::soft(pal::wood));
 
     // Shelves for the clock and the books.
     roundRect(c, 46, 222, 156, 12, 4, Fill::soft(pal::wood));
@@ -79,11 +91,14 @@ void room(Canvas& c) {
     }
 
     // The sign board that the letters sit on, hung from a nail.
-    stroke(c, [](cairo_t* cr) {
-        cairo_move_to(cr, 772, 150);
-        cairo_line_to(cr, 866, 104);
-        cairo_line_to(cr, 960, 150);
-    }, 3, pal::outline);
+    stroke(
+        c,
+        [](cairo_t* cr) {
+            cairo_move_to(cr, 772, 150);
+            cairo_line_to(cr, 866, 104);
+            cairo_line_to(cr, 960, 150);
+        },
+        3, pal::outline);
     circle(c, 866, 104, 6, Fill::soft(rgb(0x9aa5b1)), Line::of(3, pal::outline));
     roundRect(c, 742, 146, 250, 80, 18, Fill::soft(rgb(0xffd8ec)));
     roundRect(c, 752, 156, 230, 60, 12, Fill::none(), Line::of(3, withAlpha(pal::white, 0.9)));
@@ -91,7 +106,8 @@ void room(Canvas& c) {
     // The table the lamb stands on.
     for (double x : {336.0, 624.0}) roundRect(c, x - 9, 470, 18, 112, 6, Fill::soft(shade(pal::wood, -0.2)));
     for (double x : {314.0, 646.0}) roundRect(c, x - 11, 496, 22, 126, 6, Fill::soft(pal::wood));
-    polygon(c, {322, 448, 638, 448, 664, 496, 296, 496}, Fill::vertical(shade(pal::wood, 0.28), shade(pal::wood, 0.08)));
+    polygon(c, {322, 448, 638, 448, 664, 496, 296, 496},
+            Fill::vertical(shade(pal::wood, 0.28), shade(pal::wood, 0.08)));
     roundRect(c, 292, 494, 376, 20, 6, Fill::soft(shade(pal::wood, -0.05)));
 }
 
@@ -100,26 +116,35 @@ void room(Canvas& c) {
 void clockFace(Canvas& c) {
     const double cx = 122, cy = 180;
     for (int side = -1; side <= 1; side += 2)
-        stroke(c, [=](cairo_t* cr) {
-            cairo_move_to(cr, cx + side * 22, cy + 30);
-            cairo_line_to(cr, cx + side * 32, cy + 42);
-        }, 7, pal::outline);
+        stroke(
+            c,
+            [=](cairo_t* cr) {
+                cairo_move_to(cr, cx + side * 22, cy + 30);
+                cairo_line_to(cr, cx + side * 32, cy + 42);
+            },
+            7, pal::outline);
     circle(c, cx, cy, 42, Fill::soft(pal::red));
     circle(c, cx, cy, 32, Fill::vertical(pal::white, rgb(0xf3f0e8)), Line::of(3, pal::outline));
     for (int i = 0; i < 12; ++i) {
         double a = i * M_PI / 6;
         double r0 = i % 3 == 0 ? 22 : 25;
-        stroke(c, [=](cairo_t* cr) {
-            cairo_move_to(cr, cx + r0 * std::sin(a), cy - r0 * std::cos(a));
-            cairo_line_to(cr, cx + 28 * std::sin(a), cy - 28 * std::cos(a));
-        }, i % 3 == 0 ? 3.5 : 2, pal::outline);
+        stroke(
+            c,
+            [=](cairo_t* cr) {
+                cairo_move_to(cr, cx + r0 * std::sin(a), cy - r0 * std::cos(a));
+                cairo_line_to(cr, cx + 28 * std::sin(a), cy - 28 * std::cos(a));
+            },
+            i % 3 == 0 ? 3.5 : 2, pal::outline);
     }
-    stroke(c, [=](cairo_t* cr) {
-        cairo_move_to(cr, cx, cy);
-        cairo_line_to(cr, cx, cy - 20);
-        cairo_move_to(cr, cx, cy);
-        cairo_line_to(cr, cx + 14, cy + 4);
-    }, 4, pal::outline);
+    stroke(
+        c,
+        [=](cairo_t* cr) {
+            cairo_move_to(cr, cx, cy);
+            cairo_line_to(cr, cx, cy - 20);
+            cairo_move_to(cr, cx, cy);
+            cairo_line_to(cr, cx + 14, cy + 4);
+        },
+        4, pal::outline);
     circle(c, cx, cy, 4, Fill::soft(pal::orange), Line::of(2, pal::outline));
     ellipse(c, cx - 16, cy - 16, 8, 4, Fill::solid(withAlpha(pal::white, 0.6)), Line::none(), -40);
 }
@@ -128,11 +153,14 @@ void clockBell(Canvas& c, double cx, double cy, double tilt) {
     Saved s(c);
     cairo_translate(c.cr(), cx, cy);
     cairo_rotate(c.cr(), rad(tilt));
-    shape(c, [](cairo_t* cr) {
-        cairo_move_to(cr, -16, 8);
-        cairo_curve_to(cr, -16, -14, 16, -14, 16, 8);
-        cairo_close_path(cr);
-    }, Fill::vertical(rgb(0xffe68a), rgb(0xf0b429)));
+    shape(
+        c,
+        [](cairo_t* cr) {
+            cairo_move_to(cr, -16, 8);
+            cairo_curve_to(cr, -16, -14, 16, -14, 16, 8);
+            cairo_close_path(cr);
+        },
+        Fill::vertical(rgb(0xffe68a), rgb(0xf0b429)));
     circle(c, 0, -12, 4, Fill::soft(rgb(0xf0b429)), Line::of(3, pal::outline));
     roundRect(c, -3, 6, 6, 10, 2, Fill::soft(rgb(0x9aa5b1)), Line::of(2.5, pal::outline));
 }
@@ -149,10 +177,11 @@ void book(Canvas& c, int i) {
 }
 
 void decoStar(Canvas& c, double cx, double cy, double r, Colour col, double turn) {
-    shape(c, [=](cairo_t* cr) { pathStar(cr, cx, cy, r, r * 0.5, 5, turn); },
-          Fill::vertical(shade(col, 0.3), shade(col, -0.05)), Line::of(3, pal::outline));
-    ellipse(c, cx - r * 0.25, cy - r * 0.25, r * 0.2, r * 0.12, Fill::solid(withAlpha(pal::white, 0.7)), Line::none(),
-            -35);
+    shape(
+        c, [=](cairo_t* cr) { pathStar(cr, cx, cy, r, r * 0.5, 5, turn); },
+        Fill::vertical(shade(col, 0.3), shade(col, -0.05)), Line::of(3, pal::outline));
+    ellipse(c, cx - r * 0.25, cy - r * 0.25, r * 0.2, r * 0.12, Fill::solid(withAlpha(pal::white, 0.7)),
+            Line::none(), -35);
 }
 
 void signLetter(Canvas& c, const char* letter, double cx, double cy, double size, Colour col) {
@@ -166,24 +195,33 @@ void signLetter(Canvas& c, const char* letter, double cx, double cy, double size
 
 void apple(Canvas& c) {
     const double cx = 383, cy = 461;
-    stroke(c, [=](cairo_t* cr) {
-        cairo_move_to(cr, cx, cy - 22);
-        cairo_curve_to(cr, cx - 1, cy - 30, cx + 2, cy - 34, cx + 5, cy - 36);
-    }, 5, pal::outline);
-    shape(c, [=](cairo_t* cr) {
-        cairo_move_to(cr, cx, cy - 22);
-        cairo_curve_to(cr, cx - 14, cy - 32, cx - 30, cy - 26, cx - 30, cy - 4);
-        cairo_curve_to(cr, cx - 30, cy + 18, cx - 14, cy + 30, cx, cy + 24);
-        cairo_curve_to(cr, cx + 14, cy + 30, cx + 30, cy + 18, cx + 30, cy - 4);
-        cairo_curve_to(cr, cx + 30, cy - 26, cx + 14, cy - 32, cx, cy - 22);
-        cairo_close_path(cr);
-    }, Fill::vertical(rgb(0xff6b6b), rgb(0xd63a3a)));
-    shape(c, [=](cairo_t* cr) {
-        cairo_move_to(cr, cx + 4, cy - 30);
-        cairo_curve_to(cr, cx + 10, cy - 42, cx + 24, cy - 40, cx + 26, cy - 34);
-        cairo_curve_to(cr, cx + 18, cy - 26, cx + 8, cy - 26, cx + 4, cy - 30);
-        cairo_close_path(cr);
-    }, Fill::soft(pal::green), Line::of(3, pal::outline));
+    stroke(
+        c,
+        [=](cairo_t* cr) {
+            cairo_move_to(cr, cx, cy - 22);
+            cairo_curve_to(cr, cx - 1, cy - 30, cx + 2, cy - 34, cx + 5, cy - 36);
+        },
+        5, pal::outline);
+    shape(
+        c,
+        [=](cairo_t* cr) {
+            cairo_move_to(cr, cx, cy - 22);
+            cairo_curve_to(cr, cx - 14, cy - 32, cx - 30, cy - 26, cx - 30, cy - 4);
+            cairo_curve_to(cr, cx - 30, cy + 18, cx - 14, cy + 30, cx, cy + 24);
+            cairo_curve_to(cr, cx + 14, cy + 30, cx + 30, cy + 18, cx + 30, cy - 4);
+            cairo_curve_to(cr, cx + 30, cy - 26, cx + 14, cy - 32, cx, cy - 22);
+            cairo_close_path(cr);
+        },
+        Fill::vertical(rgb(0xff6b6b), rgb(0xd63a3a)));
+    shape(
+        c,
+        [=](cairo_t* cr) {
+            cairo_move_to(cr, cx + 4, cy - 30);
+            cairo_curve_to(cr, cx + 10, cy - 42, cx + 24, cy - 40, cx + 26, cy - 34);
+            cairo_curve_to(cr, cx + 18, cy - 26, cx + 8, cy - 26, cx + 4, cy - 30);
+            cairo_close_path(cr);
+        },
+        Fill::soft(pal::green), Line::of(3, pal::outline));
     ellipse(c, cx - 15, cy - 8, 5, 9, Fill::solid(withAlpha(pal::white, 0.55)), Line::none(), 20);
 }
 
@@ -194,25 +232,29 @@ void garyHead(Canvas& c) {
     roundRect(c, cx - 9, cy + 30, 18, 30, 6, Fill::solid(pal::skin));
     kidFace(c, cx, cy, r, pal::skin, -0.25, true);
     // Short hair with a spiky fringe.
-    shape(c,
-          [=](cairo_t* cr) {
-              cairo_arc(cr, cx, cy, r * 1.04, rad(172), rad(368));
-              double y0 = cy - r * 0.2;
-              cairo_line_to(cr, cx + r * 0.9, y0);
-              for (int i = 0; i < 5; ++i) {
-                  double x1 = cx + r * (0.9 - 0.36 * (i + 0.5)), x2 = cx + r * (0.9 - 0.36 * (i + 1));
-                  cairo_line_to(cr, x1, cy - r * 0.62);
-                  cairo_line_to(cr, x2, y0 - (i % 2) * r * 0.1);
-              }
-              cairo_close_path(cr);
-          },
-          Fill::soft(kBoyHair));
-    shape(c, [=](cairo_t* cr) {
-        cairo_move_to(cr, cx + 4, cy - r * 0.98);
-        cairo_curve_to(cr, cx + 8, cy - r * 1.4, cx + 22, cy - r * 1.3, cx + 20, cy - r * 1.16);
-        cairo_curve_to(cr, cx + 14, cy - r * 1.2, cx + 12, cy - r * 1.1, cx + 14, cy - r * 0.98);
-        cairo_close_path(cr);
-    }, Fill::soft(kBoyHair));
+    shape(
+        c,
+        [=](cairo_t* cr) {
+            cairo_arc(cr, cx, cy, r * 1.04, rad(172), rad(368));
+            double y0 = cy - r * 0.2;
+            cairo_line_to(cr, cx + r * 0.9, y0);
+            for (int i = 0; i < 5; ++i) {
+                double x1 = cx + r * (0.9 - 0.36 * (i + 0.5)), x2 = cx + r * (0.9 - 0.36 * (i + 1));
+                cairo_line_to(cr, x1, cy - r * 0.62);
+                cairo_line_to(cr, x2, y0 - (i % 2) * r * 0.1);
+            }
+            cairo_close_path(cr);
+        },
+        Fill::soft(kBoyHair));
+    shape(
+        c,
+        [=](cairo_t* cr) {
+            cairo_move_to(cr, cx + 4, cy - r * 0.98);
+            cairo_curve_to(cr, cx + 8, cy - r * 1.4, cx + 22, cy - r * 1.3, cx + 20, cy - r * 1.16);
+            cairo_curve_to(cr, cx + 14, cy - r * 1.2, cx + 12, cy - r * 1.1, cx + 14, cy - r * 0.98);
+            cairo_close_path(cr);
+        },
+        Fill::soft(kBoyHair));
 }
 
 void garyBody(Canvas& c) {
@@ -220,22 +262,28 @@ void garyBody(Canvas& c) {
     leg(c, 176, 600, 170, 642, 16, -1);
     leg(c, 204, 600, 210, 642, 16, 1);
     roundRect(c, 158, 574, 64, 36, 10, Fill::soft(kShorts));
-    shape(c,
-          [](cairo_t* cr) {
-              cairo_move_to(cr, 170, 504);
-              cairo_line_to(cr, 210, 504);
-              cairo_curve_to(cr, 226, 510, 230, 530, 228, 584);
-              cairo_line_to(cr, 152, 584);
-              cairo_curve_to(cr, 150, 530, 154, 510, 170, 504);
-              cairo_close_path(cr);
-          },
-          Fill::soft(kShirt));
+    shape(
+        c,
+        [](cairo_t* cr) {
+            cairo_move_to(cr, 170, 504);
+            cairo_line_to(cr, 210, 504);
+            cairo_curve_to(cr, 226, 510, 230, 530, 228, 584);
+            cairo_line_to(cr, 152, 584);
+            cairo_curve_to(cr, 150, 530, 154, 510, 170, 504);
+            cairo_close_path(cr);
+        },
+        Fill::soft(kShirt));
     // A star on the shirt and the collar.
-    shape(c, [](cairo_t* cr) { pathStar(cr, 190, 548, 14, 7, 5); }, Fill::soft(pal::yellow), Line::of(3, pal::outline));
-    stroke(c, [](cairo_t* cr) { cairo_arc(cr, 190, 500, 14, rad(20), rad(160)); }, 4, pal::outline);
+    shape(
+        c, [](cairo_t* cr) { pathStar(cr, 190, 548, 14, 7, 5); }, Fill::soft(pal::yellow),
+        Line::of(3, pal::outline));
+    stroke(
+        c, [](cairo_t* cr) { cairo_arc(cr, 190, 500, 14, rad(20), rad(160)); }, 4, pal::outline);
 }
 
-void shirtSleeve(Canvas& c, double x, double y) { ellipse(c, x, y, 14, 13, Fill::soft(kShirt)); }
+void shirtSleeve(Canvas& c, double x, double y) {
+    ellipse(c, x, y, 14, 13, Fill::soft(kShirt));
+}
 
 void garyRightArm(Canvas& c) {
     arm(c, 162, 514, 126, 568, 14);
@@ -247,8 +295,12 @@ void garyLeftArm(Canvas& c) {
     // An open hand waving.
     for (int i = 0; i < 3; ++i) {
         double a = rad(-30 + i * 25);
-        shape(c, [=](cairo_t* cr) { pathCapsule(cr, 258, 474, 258 + 14 * std::sin(a), 474 - 14 * std::cos(a), 6); },
-              Fill::solid(pal::skin), Line::of(2.5, pal::outline));
+        shape(
+            c,
+            [=](cairo_t* cr) {
+                pathCapsule(cr, 258, 474, 258 + 14 * std::sin(a), 474 - 14 * std::cos(a), 6);
+            },
+            Fill::solid(pal::skin), Line::of(2.5, pal::outline));
     }
     circle(c, 258, 474, 9, Fill::solid(pal::skin), Line::none());
     shirtSleeve(c, 222, 518);
@@ -310,25 +362,33 @@ void kidHead(Canvas& c, const Kid& k) {
     kidFace(c, cx, fy, r, k.skin, 0, k.style % 2 == 0);
     switch (k.style) {
         case 0:
-            shape(c, [=](cairo_t* cr) { cairo_arc(cr, cx, fy, r * 1.06, rad(180), rad(360)); cairo_close_path(cr); },
-                  hair);
-            stroke(c, [=](cairo_t* cr) { cairo_arc(cr, cx, fy + 4, r * 1.02, rad(200), rad(340)); }, 7, pal::pink);
+            shape(
+                c,
+                [=](cairo_t* cr) {
+                    cairo_arc(cr, cx, fy, r * 1.06, rad(180), rad(360));
+                    cairo_close_path(cr);
+                },
+                hair);
+            stroke(
+                c, [=](cairo_t* cr) { cairo_arc(cr, cx, fy + 4, r * 1.02, rad(200), rad(340)); }, 7,
+                pal::pink);
             break;
         case 1:  // spiky hair
-            shape(c,
-                  [=](cairo_t* cr) {
-                      cairo_move_to(cr, cx - r * 1.02, fy - r * 0.1);
-                      for (int i = 0; i <= 6; ++i) {
-                          double a = rad(190 + i * 26.7);
-                          double rr = i % 2 ? r * 1.3 : r * 1.02;
-                          cairo_line_to(cr, cx + rr * std::cos(a), fy + rr * std::sin(a));
-                      }
-                      cairo_line_to(cr, cx + r * 1.02, fy - r * 0.1);
-                      cairo_curve_to(cr, cx + r * 0.5, fy - r * 0.45, cx - r * 0.5, fy - r * 0.45, cx - r * 1.02,
-                                     fy - r * 0.1);
-                      cairo_close_path(cr);
-                  },
-                  hair);
+            shape(
+                c,
+                [=](cairo_t* cr) {
+                    cairo_move_to(cr, cx - r * 1.02, fy - r * 0.1);
+                    for (int i = 0; i <= 6; ++i) {
+                        double a = rad(190 + i * 26.7);
+                        double rr = i % 2 ? r * 1.3 : r * 1.02;
+                        cairo_line_to(cr, cx + rr * std::cos(a), fy + rr * std::sin(a));
+                    }
+                    cairo_line_to(cr, cx + r * 1.02, fy - r * 0.1);
+                    cairo_curve_to(cr, cx + r * 0.5, fy - r * 0.45, cx - r * 0.5, fy - r * 0.45,
+                                   cx - r * 1.02, fy - r * 0.1);
+                    cairo_close_path(cr);
+                },
+                hair);
             break;
         case 2: {  // curls
             std::vector<Part> curls;
@@ -341,21 +401,31 @@ void kidHead(Canvas& c, const Kid& k) {
             break;
         }
         case 3:
-            shape(c, [=](cairo_t* cr) {
-                cairo_arc(cr, cx, fy, r * 1.05, rad(175), rad(365));
-                cairo_curve_to(cr, cx + r * 0.6, fy - r * 0.4, cx - r * 0.6, fy - r * 0.4, cx - r * 1.04, fy);
-                cairo_close_path(cr);
-            }, hair);
+            shape(
+                c,
+                [=](cairo_t* cr) {
+                    cairo_arc(cr, cx, fy, r * 1.05, rad(175), rad(365));
+                    cairo_curve_to(cr, cx + r * 0.6, fy - r * 0.4, cx - r * 0.6, fy - r * 0.4, cx - r * 1.04,
+                                   fy);
+                    cairo_close_path(cr);
+                },
+                hair);
             break;
         default: {  // a side fringe and a big bow
-            shape(c, [=](cairo_t* cr) {
-                cairo_arc(cr, cx, fy, r * 1.05, rad(170), rad(370));
-                cairo_curve_to(cr, cx + r * 0.7, fy - r * 0.5, cx - r * 0.2, fy - r * 0.2, cx - r * 1.03, fy + r * 0.15);
-                cairo_close_path(cr);
-            }, hair);
+            shape(
+                c,
+                [=](cairo_t* cr) {
+                    cairo_arc(cr, cx, fy, r * 1.05, rad(170), rad(370));
+                    cairo_curve_to(cr, cx + r * 0.7, fy - r * 0.5, cx - r * 0.2, fy - r * 0.2, cx - r * 1.03,
+                                   fy + r * 0.15);
+                    cairo_close_path(cr);
+                },
+                hair);
             double bx = cx - r * 0.7, by = fy - r * 0.85;
-            polygon(c, {bx, by, bx - 20, by - 12, bx - 18, by + 12}, Fill::soft(pal::yellow), Line::of(3, pal::outline));
-            polygon(c, {bx, by, bx + 20, by - 12, bx + 18, by + 12}, Fill::soft(pal::yellow), Line::of(3, pal::outline));
+            polygon(c, {bx, by, bx - 20, by - 12, bx - 18, by + 12}, Fill::soft(pal::yellow),
+                    Line::of(3, pal::outline));
+            polygon(c, {bx, by, bx + 20, by - 12, bx + 18, by + 12}, Fill::soft(pal::yellow),
+                    Line::of(3, pal::outline));
             circle(c, bx, by, 5, Fill::soft(pal::yellow), Line::of(3, pal::outline));
             for (int i = 0; i < 3; ++i)
                 for (int side = -1; side <= 1; side += 2)
@@ -380,7 +450,8 @@ namespace {
 
 const Register scene2([] {
     piece("Scene2Background.png", 512, 384, 0.5, 0.5, 1024, 768, room);
-    piece("Scene2GaryOngBayangan.png", 192, 114, 0.5, 0.5, 150, 36, [](Canvas& c) { groundShadow(c, 192, 652, 64, 12); });
+    piece("Scene2GaryOngBayangan.png", 192, 114, 0.5, 0.5, 150, 36,
+          [](Canvas& c) { groundShadow(c, 192, 652, 64, 12); });
     piece("Scene2PimmyMooBayangan.png", 828, 112, 0.5, 0.5, 150, 36,
           [](Canvas& c) { groundShadow(c, 854, 654, 64, 12); });
 
@@ -390,16 +461,20 @@ const Register scene2([] {
         Colour colour;
     };
     const StarSpec stars[] = {
-        {"Scene2BintangKananAtas1.png", 766, 636, 18, pal::yellow}, {"Scene2BintangKananAtas2.png", 732, 636, 13, pal::pink},
-        {"Scene2BintangKananAtas3.png", 734, 606, 11, pal::orange}, {"Scene2BintangKananBawah.png", 741, 532, 15, pal::blue},
-        {"Scene2BintangKiriAtas1.png", 985, 629, 17, pal::violet}, {"Scene2BintangKiriAtas2.png", 994, 581, 12, pal::yellow},
+        {"Scene2BintangKananAtas1.png", 766, 636, 18, pal::yellow},
+        {"Scene2BintangKananAtas2.png", 732, 636, 13, pal::pink},
+        {"Scene2BintangKananAtas3.png", 734, 606, 11, pal::orange},
+        {"Scene2BintangKananBawah.png", 741, 532, 15, pal::blue},
+        {"Scene2BintangKiriAtas1.png", 985, 629, 17, pal::violet},
+        {"Scene2BintangKiriAtas2.png", 994, 581, 12, pal::yellow},
         {"Scene2BintangKiriBawah.png", 968, 529, 15, pal::green},
     };
     for (const StarSpec& s : stars) {
         int size = static_cast<int>(s.r * 2 + 10);
         double cx = s.x, cy = down(s.y), r = s.r;
         Colour col = s.colour;
-        piece(s.name, s.x, s.y, 0.5, 0.5, size, size, [=](Canvas& c) { decoStar(c, cx, cy + r * 0.08, r, col, 0); });
+        piece(s.name, s.x, s.y, 0.5, 0.5, size, size,
+              [=](Canvas& c) { decoStar(c, cx, cy + r * 0.08, r, col, 0); });
     }
 
     struct LetterSpec {
@@ -409,8 +484,8 @@ const Register scene2([] {
         int w, h;
     };
     const LetterSpec letters[] = {
-        {"M", 775, 585, 64, pal::red, 64, 64},   {"I", 824, 578, 64, pal::orange, 34, 64},
-        {"M", 863, 587, 64, pal::green, 64, 64}, {"B", 905, 580, 64, pal::blue, 50, 64},
+        {"M", 775, 585, 64, pal::red, 64, 64},    {"I", 824, 578, 64, pal::orange, 34, 64},
+        {"M", 863, 587, 64, pal::green, 64, 64},  {"B", 905, 580, 64, pal::blue, 50, 64},
         {"O", 957, 585, 48, pal::violet, 44, 48},
     };
     for (int i = 0; i < 5; ++i) {
@@ -441,7 +516,8 @@ const Register scene2([] {
     piece("Scene2PimmyMooKepala.png", 862, 265, 0.5, 0, 160, 136, girlHead);
 
     piece("Scene2LambBadan.png", 511, 383, 0.5, 0.5, 210, 150, lambBody);
-    piece("Scene2LambKepala.png", 451, 411, 0.5, 0.5, 136, 104, [](Canvas& c) { lambFace(c, 451, 360, 80, -0.7); });
+    piece("Scene2LambKepala.png", 451, 411, 0.5, 0.5, 136, 104,
+          [](Canvas& c) { lambFace(c, 451, 360, 80, -0.7); });
 
     for (const Kid& k : kKids)
         piece(k.name, k.cx, down(k.cy), 0.5, 0.5, 120, 140, [k](Canvas& c) { kidHead(c, k); });
