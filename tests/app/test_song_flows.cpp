@@ -80,7 +80,9 @@ TEST(SongFlows, HomeOrBackLeavesForTheMenuAtAnyMoment) {
         EXPECT_EQ(run.find({"\"kind\":\"scene\""}).size(), 2u) << "left once";
         // Nothing of the song starts after it was left.
         for (const auto& e : run.events)
-            if (e.t > c.at + 1e-4) EXPECT_FALSE(e.has("song6_mimbo_wollimo")) << e.line;
+            if (e.t > c.at + 1e-4) {
+                EXPECT_FALSE(e.has("song6_mimbo_wollimo")) << e.line;
+            }
     }
 }
 

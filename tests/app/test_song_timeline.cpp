@@ -268,7 +268,9 @@ TEST_F(SongStart, EverySpriteAndWipeIsBuiltAtOnceAndWipesDrawAboveTheirLines) {
         if (dynamic_cast<eng::Sprite*>(n)) ++sprites;
         if (dynamic_cast<eng::ProgressTimer*>(n)) ++wipes;
         if (dynamic_cast<eng::Sprite*>(n) || dynamic_cast<eng::ProgressTimer*>(n)) {
-            if (!n->getName().empty()) EXPECT_TRUE(names.insert(n->getName()).second) << n->getName();
+            if (!n->getName().empty()) {
+                EXPECT_TRUE(names.insert(n->getName()).second) << n->getName();
+            }
         }
         drawOrder.push_back(n);
         for (eng::Node* c : n->getSortedChildren()) walk(c);

@@ -125,15 +125,24 @@ void expectStates(const Dump& d, const std::vector<NodeState>& states, const std
         const rapidjson::Value* n = d.image(s.image);
         ASSERT_NE(n, nullptr) << s.image << " at " << when;
         const rapidjson::Value& v = *n;
-        if (!std::isnan(s.x)) EXPECT_NEAR(v["x"].GetDouble(), s.x, 0.01) << s.image << " at " << when;
-        if (!std::isnan(s.y)) EXPECT_NEAR(v["y"].GetDouble(), s.y, 0.01) << s.image << " at " << when;
-        if (!std::isnan(s.scale))
+        if (!std::isnan(s.x)) {
+            EXPECT_NEAR(v["x"].GetDouble(), s.x, 0.01) << s.image << " at " << when;
+        }
+        if (!std::isnan(s.y)) {
+            EXPECT_NEAR(v["y"].GetDouble(), s.y, 0.01) << s.image << " at " << when;
+        }
+        if (!std::isnan(s.scale)) {
             EXPECT_NEAR(v["scaleX"].GetDouble(), s.scale, 0.001) << s.image << " at " << when;
-        if (!std::isnan(s.opacity))
+        }
+        if (!std::isnan(s.opacity)) {
             EXPECT_NEAR(v["opacity"].GetDouble(), s.opacity, 0.5) << s.image << " at " << when;
-        if (!std::isnan(s.rotation))
+        }
+        if (!std::isnan(s.rotation)) {
             EXPECT_NEAR(v["rotation"].GetDouble(), s.rotation, 0.01) << s.image << " at " << when;
-        if (s.visible >= 0) EXPECT_EQ(v["visible"].GetBool(), s.visible == 1) << s.image << " at " << when;
+        }
+        if (s.visible >= 0) {
+            EXPECT_EQ(v["visible"].GetBool(), s.visible == 1) << s.image << " at " << when;
+        }
     }
 }
 

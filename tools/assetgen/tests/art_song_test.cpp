@@ -2,6 +2,8 @@
 // parts of each figure overlap where the screen joins them (also with the lamb of the room
 // flipped), the lyric twins differ only in colour, and the song's tune and length fit the
 // screen's cues.
+#include "art_song.h"
+
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
@@ -10,7 +12,6 @@
 #include <map>
 #include <set>
 
-#include "art_song.h"
 #include "kit.h"
 #include "song_words.h"
 
@@ -59,8 +60,8 @@ Picture decodePng(const std::string& bytes) {
     ReadState st{&bytes, 0};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readBytes, &st);
     if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s),
-                                                          cairo_image_surface_get_height(s));
+        cairo_surface_t* img = cairo_image_surface_create(
+            CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
         cairo_t* cr = cairo_create(img);
         cairo_set_source_surface(cr, s, 0, 0);
         cairo_paint(cr);
@@ -71,7 +72,8 @@ Picture decodePng(const std::string& bytes) {
         p.argb.resize(static_cast<size_t>(p.w) * p.h);
         const unsigned char* d = cairo_image_surface_get_data(img);
         int stride = cairo_image_surface_get_stride(img);
-        for (int y = 0; y < p.h; ++y) std::memcpy(&p.argb[static_cast<size_t>(y) * p.w], d + y * stride, p.w * 4);
+        for (int y = 0; y < p.h; ++y)
+            std::memcpy(&p.argb[static_cast<size_t>(y) * p.w], d + y * stride, p.w * 4);
         cairo_surface_destroy(img);
     }
     cairo_surface_destroy(s);
@@ -102,20 +104,34 @@ struct ScreenSpot {
 };
 
 const ScreenSpot kFigureParts[] = {
-    {"Scene1PimmyMooRambut.png", 211, 476, 0, 1},     {"Scene1PimmyMooBadan.png", 301, 313, 0.5, 0.5},
-    {"Scene1PimmyMooKepala.png", 240, 368, 0.5, 0},   {"Scene1PimmyMooTangan.png", 274, 362, 0, 0.5},
-    {"Scene1LambBadan.png", 399, 339, 0.5, 0.5},      {"Scene1LambKepala.png", 400, 356, 0.5, 0},
-    {"Scene1LambKaki.png", 446, 354, 0, 0},           {"Scene1BabiBadan.png", 177, 197, 0.5, 0.5},
-    {"Scene1BabiKepala.png", 156, 163, 0.5, 0},       {"Scene2GaryOngTanganKanan.png", 174, 267, 1, 1},
-    {"Scene2GayOngTanganKiri.png", 204, 230, 0, 0},   {"Scene2GaryOngBadan.png", 195, 186, 0.5, 0.5},
-    {"Scene2GaryOngKepala.png", 153, 260, 0.5, 0},    {"Scene2PimmyMooRambut.png", 876, 241, 0.5, 0.5},
-    {"Scene2PimmyMooTanganKanan.png", 835, 270, 1, 1}, {"Scene2PimmyMooTanganKiri.png", 875, 267, 0, 1},
-    {"Scene2PimmyMooBadan.png", 839, 188, 0.5, 0.5},  {"Scene2PimmyMooKepala.png", 862, 265, 0.5, 0},
-    {"Scene2LambBadan.png", 511, 383, 0.5, 0.5},      {"Scene2LambKepala.png", 451, 411, 0.5, 0.5},
-    {"Scene3GuruTangan.png", 302, 414, 0, 1},         {"Scene3GuruBadan.png", 276, 279, 0.5, 0.5},
-    {"Scene3GuruKepala.png", 304, 437, 0.5, 0},       {"Scene3LambBadan.png", 1360, 206, 0.5, 0.5},
-    {"Scene3LambKepala.png", 1268, 181, 0.5, 0.5},    {"Scene3PimmyMooBadan.png", 1229, 196, 0.5, 0.5},
-    {"Scene3PimmyMooRambut.png", 1218, 346, 0, 1},    {"Scene3PimmyMooKepala.png", 1273, 260, 1, 0},
+    {"Scene1PimmyMooRambut.png", 211, 476, 0, 1},
+    {"Scene1PimmyMooBadan.png", 301, 313, 0.5, 0.5},
+    {"Scene1PimmyMooKepala.png", 240, 368, 0.5, 0},
+    {"Scene1PimmyMooTangan.png", 274, 362, 0, 0.5},
+    {"Scene1LambBadan.png", 399, 339, 0.5, 0.5},
+    {"Scene1LambKepala.png", 400, 356, 0.5, 0},
+    {"Scene1LambKaki.png", 446, 354, 0, 0},
+    {"Scene1BabiBadan.png", 177, 197, 0.5, 0.5},
+    {"Scene1BabiKepala.png", 156, 163, 0.5, 0},
+    {"Scene2GaryOngTanganKanan.png", 174, 267, 1, 1},
+    {"Scene2GayOngTanganKiri.png", 204, 230, 0, 0},
+    {"Scene2GaryOngBadan.png", 195, 186, 0.5, 0.5},
+    {"Scene2GaryOngKepala.png", 153, 260, 0.5, 0},
+    {"Scene2PimmyMooRambut.png", 876, 241, 0.5, 0.5},
+    {"Scene2PimmyMooTanganKanan.png", 835, 270, 1, 1},
+    {"Scene2PimmyMooTanganKiri.png", 875, 267, 0, 1},
+    {"Scene2PimmyMooBadan.png", 839, 188, 0.5, 0.5},
+    {"Scene2PimmyMooKepala.png", 862, 265, 0.5, 0},
+    {"Scene2LambBadan.png", 511, 383, 0.5, 0.5},
+    {"Scene2LambKepala.png", 451, 411, 0.5, 0.5},
+    {"Scene3GuruTangan.png", 302, 414, 0, 1},
+    {"Scene3GuruBadan.png", 276, 279, 0.5, 0.5},
+    {"Scene3GuruKepala.png", 304, 437, 0.5, 0},
+    {"Scene3LambBadan.png", 1360, 206, 0.5, 0.5},
+    {"Scene3LambKepala.png", 1268, 181, 0.5, 0.5},
+    {"Scene3PimmyMooBadan.png", 1229, 196, 0.5, 0.5},
+    {"Scene3PimmyMooRambut.png", 1218, 346, 0, 1},
+    {"Scene3PimmyMooKepala.png", 1273, 260, 1, 0},
     {"Scene3PimmyMooTangan.png", 1227, 282, 1, 1},
 };
 
@@ -140,18 +156,56 @@ int alphaAtDesign(const std::string& name, double x, double y, bool mirrored = f
 }  // namespace
 
 TEST(SongArt, EveryPictureTheSongScreenUsesIsMade) {
-    std::vector<std::string> names = {
-        "Scene1Background1", "Scene1Awan", "Scene1Background2", "Scene1JeramiBayangan2", "Scene1GaruBayangan",
-        "Scene1SusuBayangan", "Scene1BabiBayangan", "Scene1PimmyMooBayangan", "Scene1Langit", "Scene1AyamPutar",
-        "Scene1BungaDaun1", "Scene1BungaDaun2", "Scene1BungaTangkai", "Scene1BungaKepala", "Scene1Kincir",
-        "Scene1Susu", "Scene1BabiBadan", "Scene1BabiKepala", "Scene1Jerami", "Scene1Garu", "Scene2Background",
-        "Scene2GaryOngBayangan", "Scene2PimmyMooBayangan", "Scene2BintangKananAtas1", "Scene2BintangKananAtas2",
-        "Scene2BintangKananAtas3", "Scene2BintangKananBawah", "Scene2BintangKiriAtas1", "Scene2BintangKiriAtas2",
-        "Scene2BintangKiriBawah", "Scene2JamDering1", "Scene2JamDering2", "Scene2Jam", "Scene2Apel",
-        "Scene2AtinaKepala", "Scene2GajKepala", "Scene2JohnKepala", "Scene2RannyKepala", "Scene2SwantyKepala",
-        "Scene3Background", "Scene3GuruBayangan", "Scene3PimmyMooBayangan", "Scene3LambBayangan",
-        "Scene3BangunBintang", "Scene3BangunKotak", "Scene3BangunLingkaran", "Scene3BangunSegitiga",
-        "Scene3Penghapus", "Scene3Tangga", "Scene3Meja"};
+    std::vector<std::string> names = {"Scene1Background1",
+                                      "Scene1Awan",
+                                      "Scene1Background2",
+                                      "Scene1JeramiBayangan2",
+                                      "Scene1GaruBayangan",
+                                      "Scene1SusuBayangan",
+                                      "Scene1BabiBayangan",
+                                      "Scene1PimmyMooBayangan",
+                                      "Scene1Langit",
+                                      "Scene1AyamPutar",
+                                      "Scene1BungaDaun1",
+                                      "Scene1BungaDaun2",
+                                      "Scene1BungaTangkai",
+                                      "Scene1BungaKepala",
+                                      "Scene1Kincir",
+                                      "Scene1Susu",
+                                      "Scene1BabiBadan",
+                                      "Scene1BabiKepala",
+                                      "Scene1Jerami",
+                                      "Scene1Garu",
+                                      "Scene2Background",
+                                      "Scene2GaryOngBayangan",
+                                      "Scene2PimmyMooBayangan",
+                                      "Scene2BintangKananAtas1",
+                                      "Scene2BintangKananAtas2",
+                                      "Scene2BintangKananAtas3",
+                                      "Scene2BintangKananBawah",
+                                      "Scene2BintangKiriAtas1",
+                                      "Scene2BintangKiriAtas2",
+                                      "Scene2BintangKiriBawah",
+                                      "Scene2JamDering1",
+                                      "Scene2JamDering2",
+                                      "Scene2Jam",
+                                      "Scene2Apel",
+                                      "Scene2AtinaKepala",
+                                      "Scene2GajKepala",
+                                      "Scene2JohnKepala",
+                                      "Scene2RannyKepala",
+                                      "Scene2SwantyKepala",
+                                      "Scene3Background",
+                                      "Scene3GuruBayangan",
+                                      "Scene3PimmyMooBayangan",
+                                      "Scene3LambBayangan",
+                                      "Scene3BangunBintang",
+                                      "Scene3BangunKotak",
+                                      "Scene3BangunLingkaran",
+                                      "Scene3BangunSegitiga",
+                                      "Scene3Penghapus",
+                                      "Scene3Tangga",
+                                      "Scene3Meja"};
     for (int i = 1; i <= 5; ++i) {
         names.push_back("Scene2Huruf" + std::to_string(i));
         names.push_back("Scene2Book" + std::to_string(i));
@@ -167,9 +221,10 @@ TEST(SongArt, EveryPictureTheSongScreenUsesIsMade) {
     // Verse 3 line G shows line E's pictures; a G picture of its own would never be seen.
     EXPECT_EQ(findAsset(std::string(kDir) + "Scene3LirikG1.png"), nullptr);
     EXPECT_EQ(findAsset(std::string(kDir) + "Scene3LirikG2.png"), nullptr);
-    for (const char* other : {"gfx/TextLagu6.png", "gfx/SceneResult/PanelSetting.png", "gfx/SceneResult/Glow1.png",
-                              "gfx/SceneResult/Glow2.png", "gfx/crystal.png", "gfx/Star.png", "gfx/PartikelTitle.png",
-                              "gfx/Title.png", "sfx/song6_mimbo_wollimo.ogg", "sfx/title.ogg"})
+    for (const char* other :
+         {"gfx/TextLagu6.png", "gfx/SceneResult/PanelSetting.png", "gfx/SceneResult/Glow1.png",
+          "gfx/SceneResult/Glow2.png", "gfx/crystal.png", "gfx/Star.png", "gfx/PartikelTitle.png",
+          "gfx/Title.png", "sfx/song6_mimbo_wollimo.ogg", "sfx/title.ogg"})
         EXPECT_NE(findAsset(other), nullptr) << other;
 }
 
@@ -256,8 +311,8 @@ TEST(SongArt, LyricTwinsDifferOnlyInTheirFill) {
     for (int v = 0; v < kVerses; ++v)
         for (int l = 0; l < kLinesPerVerse; ++l) {
             if (v == kRepeatVerse && l == kRepeatedLine) continue;
-            std::string stem = std::string(kDir) + "Scene" + std::to_string(v + 1) + "Lirik" +
-                               static_cast<char>('A' + l);
+            std::string stem =
+                std::string(kDir) + "Scene" + std::to_string(v + 1) + "Lirik" + static_cast<char>('A' + l);
             SCOPED_TRACE(stem);
             const Picture& base = picture(stem + "1.png");
             const Picture& lit = picture(stem + "2.png");
@@ -296,8 +351,9 @@ struct Cue {
     double start, shown, firstHalf, hold;  // hold < 0: a single wipe
 };
 // The screen's lyric cues (stage seconds); verse 1 line F holds for 0.1 s, the others 0.2 s.
-const Cue kCues[kLinesPerVerse] = {{0, 2.6, 0, -1},    {2.9, 3.2, 1.3, 0.5}, {6.3, 2.6, 0, -1}, {9.1, 3.0, 0, -1},
-                                   {12.6, 3.0, 0, -1}, {15.8, 3.0, 1.3, 0.2}, {19.0, 2.8, 0, -1}, {22.0, 2.8, 0, -1}};
+const Cue kCues[kLinesPerVerse] = {{0, 2.6, 0, -1},    {2.9, 3.2, 1.3, 0.5}, {6.3, 2.6, 0, -1},
+                                   {9.1, 3.0, 0, -1},  {12.6, 3.0, 0, -1},   {15.8, 3.0, 1.3, 0.2},
+                                   {19.0, 2.8, 0, -1}, {22.0, 2.8, 0, -1}};
 
 }  // namespace
 
@@ -338,7 +394,9 @@ TEST(SongWords, VerseThreeLineGRepeatsLineE) {
     for (int v = 0; v < kVerses; ++v) {
         std::set<std::string> seen;
         for (int l = 0; l < kLinesPerVerse; ++l)
-            if (!(v == kRepeatVerse && l == kRepeatedLine)) EXPECT_TRUE(seen.insert(kSong[v][l].words).second);
+            if (!(v == kRepeatVerse && l == kRepeatedLine)) {
+                EXPECT_TRUE(seen.insert(kSong[v][l].words).second);
+            }
     }
 }
 
@@ -399,11 +457,8 @@ TEST(SongMusic, FitsTheScreensScheduleAndSitsBelowTheEffects) {
     EXPECT_NEAR(music, targetLoudness(SoundKind::Music), 1.0);
     EXPECT_LT(music, targetLoudness(SoundKind::Effect) - 2);
     // Every section is playing: no stretch of intro, verse or ending is silent.
-    const double sections[][2] = {{0, kIntroSeconds},
-                                  {6.4, 32.0},
-                                  {32.0, 57.6},
-                                  {57.6, 83.2},
-                                  {83.2, kSongSeconds - 0.1}};
+    const double sections[][2] = {
+        {0, kIntroSeconds}, {6.4, 32.0}, {32.0, 57.6}, {57.6, 83.2}, {83.2, kSongSeconds - 0.1}};
     for (const auto& sec : sections) EXPECT_GT(stretchLoudness(s, sec[0], sec[1]), music - 8) << sec[0];
     // Starts and ends without a click.
     float head = 0, tail = 0;
