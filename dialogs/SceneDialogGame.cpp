@@ -5,6 +5,7 @@
 
 #include "app/ScreenRegistry.h"
 #include "services/CustomVar.h"
+#include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
 
@@ -102,6 +103,7 @@ void SceneDialogGame::afterClosing() {
         CustomVar::bShower = false;
         CustomVar::habisgosokgigi = false;
     }
+    if (target > 0) GlobalVar::resultsGame = target;
     leaveTo(kTargets[target]);
 }
 

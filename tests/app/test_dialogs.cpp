@@ -268,7 +268,7 @@ protected:
     std::string dir;
 };
 
-TEST_F(ChooserInProcess, EveryTileOpensItsGameAndOnlyTheDayCareStartsAfresh) {
+TEST_F(ChooserInProcess, EveryGameFindsItsChoiceAndOnlyTheDayCareStartsAfresh) {
     for (const Tile& t : kTiles) {
         // Flags as an earlier, unfinished day care left them.
         setDayCareFlags(1);
@@ -279,8 +279,7 @@ TEST_F(ChooserInProcess, EveryTileOpensItsGameAndOnlyTheDayCareStartsAfresh) {
         tapAt({float(t.x), float(t.y)});
         frames(2);
         EXPECT_EQ(runningScreen(), t.screen);
-        // Only a play game, as it ends, says which game the results screen replays.
-        EXPECT_EQ(GlobalVar::resultsGame, 0) << t.screen;
+        EXPECT_EQ(GlobalVar::resultsGame, t.n) << t.screen;
         const uint8_t left = t.n == 4 ? 0 : 1;
         EXPECT_EQ(CustomVar::bsabun, left) << t.screen;
         EXPECT_EQ(CustomVar::bShower, left) << t.screen;
