@@ -88,52 +88,37 @@ BENCHMARK_DEFINE_F(SongBusy, Update)(benchmark::State& state) {
 }
 BENCHMARK_REGISTER_F(SongBusy, Update)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_DEFINE_F(SongBusy, DrawNull)(benchmark::State& state) {
-    auto backend = makeNullBackend(1024, 768);
-    Renderer renderer(backend.get());
+// Frames drawn into `backend`; with `step`, the song also moves on a frame before each draw.
+void drawFrames(SongBusy& song, benchmark::State& state, RenderBackend& backend, bool step) {
+    Renderer renderer(&backend);
     Director::get().setRenderer(&renderer);
     for (auto _ : state) {
+        if (step) song.advance(state);
         Director::get().drawFrame();
-        backend->present();
+        backend.present();
     }
     state.counters["quads/frame"] = double(renderer.quadsSubmitted) / double(state.iterations());
+    Director::get().setRenderer(nullptr);
+}
+
+BENCHMARK_DEFINE_F(SongBusy, DrawNull)(benchmark::State& state) {
+    drawFrames(*this, state, *makeNullBackend(1024, 768), false);
     state.counters["particles"] = liveParticles();
 }
 BENCHMARK_REGISTER_F(SongBusy, DrawNull)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_DEFINE_F(SongBusy, DrawSoftware1024x768)(benchmark::State& state) {
-    auto backend = makeSoftwareBackend(1024, 768);
-    Renderer renderer(backend.get());
-    Director::get().setRenderer(&renderer);
-    for (auto _ : state) {
-        Director::get().drawFrame();
-        backend->present();
-    }
-    state.counters["quads/frame"] = double(renderer.quadsSubmitted) / double(state.iterations());
+    drawFrames(*this, state, *makeSoftwareBackend(1024, 768), false);
 }
 BENCHMARK_REGISTER_F(SongBusy, DrawSoftware1024x768)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_DEFINE_F(SongBusy, UpdateAndDrawNull)(benchmark::State& state) {
-    auto backend = makeNullBackend(1024, 768);
-    Renderer renderer(backend.get());
-    Director::get().setRenderer(&renderer);
-    for (auto _ : state) {
-        advance(state);
-        Director::get().drawFrame();
-        backend->present();
-    }
+    drawFrames(*this, state, *makeNullBackend(1024, 768), true);
 }
 BENCHMARK_REGISTER_F(SongBusy, UpdateAndDrawNull)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_DEFINE_F(SongBusy, UpdateAndDrawSoftware1024x768)(benchmark::State& state) {
-    auto backend = makeSoftwareBackend(1024, 768);
-    Renderer renderer(backend.get());
-    Director::get().setRenderer(&renderer);
-    for (auto _ : state) {
-        advance(state);
-        Director::get().drawFrame();
-        backend->present();
-    }
+    drawFrames(*this, state, *makeSoftwareBackend(1024, 768), true);
 }
 BENCHMARK_REGISTER_F(SongBusy, UpdateAndDrawSoftware1024x768)->Unit(benchmark::kMillisecond);
 

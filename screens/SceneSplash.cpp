@@ -23,6 +23,14 @@ Sprite* picture(const std::string& name) {
     return s ? s : Sprite::create();
 }
 
+// The picture placed at `at` and added to `parent` with z.
+Sprite* placed(Node* parent, const std::string& name, Vec2 at, int z = kZ) {
+    Sprite* s = picture(name);
+    s->setPosition(at);
+    parent->addChild(s, z);
+    return s;
+}
+
 // The closing bounce every dancer ends on.
 ActionInterval* finalJumps() {
     return sequence({jumpBy(0.5f, {0, 0}, 30, 1), jumpBy(0.25f, {0, 0}, 10, 1)});
@@ -30,7 +38,9 @@ ActionInterval* finalJumps() {
 
 }  // namespace
 
-Scene* SceneSplash::scene() { return Screen::makeScene<SceneSplash>("SceneSplash"); }
+Scene* SceneSplash::scene() {
+    return Screen::makeScene<SceneSplash>("SceneSplash");
+}
 
 bool SceneSplash::init() {
     if (!beginConstruction("SceneSplash")) return false;
@@ -38,12 +48,8 @@ bool SceneSplash::init() {
     backdrop = LayerColor::create({0, 0, 0, 255});
     addChild(backdrop);
 
-    background1 = picture("SceneSplash/Background1.png");
-    background1->setPosition(512, 384);
-    addChild(background1);
-    background2 = picture("SceneSplash/Background2.png");
-    background2->setPosition(512, 143);
-    addChild(background2);
+    background1 = placed(this, "SceneSplash/Background1.png", {512, 384}, 0);
+    background2 = placed(this, "SceneSplash/Background2.png", {512, 143}, 0);
 
     // Each cloud flips between its two frames from the start; it stays invisible (scale 0)
     // until the brand intro pops it in.
@@ -61,51 +67,29 @@ bool SceneSplash::init() {
         addChild(awan[i], kZ);
     }
 
-    mimbo2 = picture("SceneSplash/Mimbo2.png");
-    mimbo2->setPosition(148, 195);
-    addChild(mimbo2, kZ);
-    mimbo1 = picture("SceneSplash/Mimbo1.png");
-    mimbo1->setPosition(149, 196);
-    addChild(mimbo1, kZ);
-    mimboKakiKanan = picture("SceneSplash/MimboKakiKanan.png");
-    mimboKakiKanan->setPosition(194, 101);
-    addChild(mimboKakiKanan, kZ);
-    mimboKakiKiri = picture("SceneSplash/MimboKakiKiri.png");
-    mimboKakiKiri->setPosition(107, 98);
-    addChild(mimboKakiKiri, kZ);
+    mimbo2 = placed(this, "SceneSplash/Mimbo2.png", {148, 195});
+    mimbo1 = placed(this, "SceneSplash/Mimbo1.png", {149, 196});
+    mimboKakiKanan = placed(this, "SceneSplash/MimboKakiKanan.png", {194, 101});
+    mimboKakiKiri = placed(this, "SceneSplash/MimboKakiKiri.png", {107, 98});
 
-    nyanyiTanganKanan = picture("SceneSplash/NyanyiTanganKanan.png");
-    nyanyiTanganKanan->setPosition(726, 163);
-    addChild(nyanyiTanganKanan, kZ);
-    nyanyiTanganKiri = picture("SceneSplash/NyanyiTanganKiri.png");
+    nyanyiTanganKanan = placed(this, "SceneSplash/NyanyiTanganKanan.png", {726, 163});
+    nyanyiTanganKiri = placed(this, "SceneSplash/NyanyiTanganKiri.png", {892, 155});
     nyanyiTanganKiri->setAnchorPoint({0, 0});
-    nyanyiTanganKiri->setPosition(892, 155);
-    addChild(nyanyiTanganKiri, kZ);
-    nyanyi2 = picture("SceneSplash/Nyanyi2.png");
-    nyanyi2->setPosition(833, 185);
-    addChild(nyanyi2, kZ);
-    nyanyi1 = picture("SceneSplash/Nyanyi1.png");
-    nyanyi1->setPosition(833, 185);
-    addChild(nyanyi1, kZ);
+    nyanyi2 = placed(this, "SceneSplash/Nyanyi2.png", {833, 185});
+    nyanyi1 = placed(this, "SceneSplash/Nyanyi1.png", {833, 185});
 
-    glow = picture("SceneSplash/GlowMimbo.png");
-    glow->setPosition(512, 420);
+    glow = placed(this, "SceneSplash/GlowMimbo.png", {512, 420});
     glow->setOpacity(0);
     glow->setScale(0.5f);
-    addChild(glow, kZ);
 
     const Vec2 letterAt[5] = {{292, 449}, {411, 435}, {506, 459}, {609, 437}, {730, 457}};
     for (int i = 0; i < 5; ++i) {
-        huruf[i] = picture("SceneSplash/Huruf" + std::to_string(i + 1) + ".png");
-        huruf[i]->setPosition(letterAt[i]);
+        huruf[i] = placed(this, "SceneSplash/Huruf" + std::to_string(i + 1) + ".png", letterAt[i]);
         huruf[i]->setOpacity(0);
-        addChild(huruf[i], kZ);
     }
 
-    tm = picture("SceneSplash/TM.png");
-    tm->setPosition(747, 552);
+    tm = placed(this, "SceneSplash/TM.png", {747, 552});
     tm->setScale(0);
-    addChild(tm, kZ);
 
     // Revealed from its left edge by the intro.
     label = ProgressTimer::create(picture("SceneSplash/Label.png"));
@@ -117,9 +101,7 @@ bool SceneSplash::init() {
     addChild(label, kZ);
 
     // On top of everything: the logo card hides the intro's stage until it is toggled off.
-    logo = picture("SceneSplash/SplashVornaStudio.png");
-    logo->setPosition(512, 384);
-    addChild(logo, kZ);
+    logo = placed(this, "SceneSplash/SplashVornaStudio.png", {512, 384});
 
     for (Sprite* cloud : awan) cloud->setScale(0);
 
@@ -140,7 +122,9 @@ bool SceneSplash::init() {
     return true;
 }
 
-void SceneSplash::playSplashVornaStudio() { VornaAudio::playEffect("sfx/vornastudio", false); }
+void SceneSplash::playSplashVornaStudio() {
+    VornaAudio::playEffect("sfx/vornastudio", false);
+}
 
 void SceneSplash::playSplashMimbo() {
     VornaAudio::playEffect("sfx/SplashMimbo", false);

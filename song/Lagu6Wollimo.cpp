@@ -14,7 +14,7 @@ namespace {
 
 // One sprite of the screen: its picture, where its anchor sits, the anchor, its z-order, and a
 // name for dumps when several sprites share a picture.
-struct NodeSpec {
+struct NodeRow {
     SongNode id;
     const char* image;
     Vec2 position;
@@ -27,7 +27,7 @@ constexpr Vec2 kMid{0.5f, 0.5f};
 #define L6 "Lagu6Wollimo/"
 
 // Every sprite but the lyrics, in the order it is added.
-constexpr NodeSpec kNodes[] = {
+constexpr NodeRow kNodes[] = {
     {SongNode::Panel, "SceneResult/PanelSetting.png", {512, 384}, kMid, 3},
     {SongNode::Title, "Title.png", {512, 464}, kMid, 3},
     {SongNode::Glow1, "SceneResult/Glow1.png", {512, 384}, kMid, 2},
@@ -200,13 +200,13 @@ bool Lagu6Wollimo::init() {
     // Lyric sprites in field order: verse 3, then 2, then 1.
     for (int verse = 2; verse >= 0; --verse) createLyrics(verse);
 
-    for (const NodeSpec& spec : kNodes) {
-        Sprite* s = spriteOf(spec.image);
-        s->setName(spec.name ? spec.name : baseName(spec.image));
+    for (const NodeRow& row : kNodes) {
+        Sprite* s = spriteOf(row.image);
+        s->setName(row.name ? row.name : baseName(row.image));
         // The anchor first: the position given is where the anchor point sits.
-        s->setAnchorPoint(spec.anchor);
-        s->setPosition(spec.position);
-        nodes[size_t(spec.id)] = s;
+        s->setAnchorPoint(row.anchor);
+        s->setPosition(row.position);
+        nodes[size_t(row.id)] = s;
     }
     for (SongNode n : {SongNode::Panel, SongNode::Title}) {
         node(n)->setScale(0.75f);
@@ -219,10 +219,10 @@ bool Lagu6Wollimo::init() {
     createWipes();
 
     // Drawing order: the table, each scene's lyric images after its nodes, then the wipes.
-    for (const NodeSpec& spec : kNodes) {
-        addChild(node(spec.id), spec.z);
-        int scene = sceneOf(spec.id);
-        if (scene > 0 && spec.id + 1 == sceneEnd(scene)) {
+    for (const NodeRow& row : kNodes) {
+        addChild(node(row.id), row.z);
+        int scene = sceneOf(row.id);
+        if (scene > 0 && row.id + 1 == sceneEnd(scene)) {
             int verse = scene - 1;
             int z = verse == 2 ? 2 : 0;
             for (int line = 0; line < 8; ++line) {
