@@ -1,6 +1,7 @@
 // Screen classes by name, so the runner, tests and developers can open any screen directly.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@ namespace eng {
 class Scene;
 }
 
-using SceneFactory = eng::Scene* (*)();
+using SceneFactory = std::function<eng::Scene*()>;
 
 class ScreenRegistry {
 public:

@@ -5,54 +5,45 @@
 
 using namespace eng;
 
+namespace {
+
+using S = SceneDialogExit;
+const ScreenRows<S> kRows{
+    {
+        {&S::background, nullptr, "Background.png", {512, 384}},
+        {&S::panel, "panel", "DialogExit/PanelExit.png", {512, 384}, 0, {0}},
+    },
+    {
+        {&S::buttonClose, "buttonClose", "ButtonClose", {891, 633}, &S::ButtonCloseCallback, {0.25f, 0.25f}},
+        {&S::buttonLater,
+         "buttonLater",
+         "DialogExit/ButtonLater",
+         {376, 206},
+         &S::ButtonLaterCallback,
+         {0.5f, 0.25f}},
+        {&S::buttonReview,
+         "buttonReview",
+         "DialogExit/ButtonReview",
+         {650, 206},
+         &S::ButtonReviewCallback,
+         {0.6f, 0.25f}},
+    },
+    {{0, "SceneMenu"}},
+    &S::buttonClose,
+};
+
+}  // namespace
+
 Scene* SceneDialogExit::scene() {
     return Screen::makeScene<SceneDialogExit>("SceneDialogExit");
 }
 
 REGISTER_SCREEN(SceneDialogExit);
 
-bool SceneDialogExit::init() {
-    if (!beginConstruction("SceneDialogExit")) return false;
-
-    background = addSprite("Background.png", {512, 384});
-    panel = addSprite("DialogExit/PanelExit.png", {512, 384});
-    if (panel) panel->setName("panel");
-
-    buttonClose = makeButton("ButtonClose", {891, 633}, [this](Node* s) { ButtonCloseCallback(s); });
-    buttonLater =
-        makeButton("DialogExit/ButtonLater", {376, 206}, [this](Node* s) { ButtonLaterCallback(s); });
-    buttonReview =
-        makeButton("DialogExit/ButtonReview", {650, 206}, [this](Node* s) { ButtonReviewCallback(s); });
-    buttonClose->setName("buttonClose");
-    buttonLater->setName("buttonLater");
-    buttonReview->setName("buttonReview");
-    addMenu({buttonClose, buttonLater, buttonReview});
-
-    registerInput();
-    playOpening();
+// The buttons work while they are still growing: the default opening.
+bool SceneDialogExit::build() {
+    buildRows(kRows);
     return true;
-}
-
-// --- Opening and closing ---
-
-void SceneDialogExit::playOpening() {
-    frozen = true;
-    popIn(panel, 0, 0.5f);
-    popIn(buttonClose, 0.25f, 0.25f);
-    popIn(buttonLater, 0.5f, 0.25f);
-    popIn(buttonReview, 0.6f, 0.25f);
-    // The buttons work while they are still growing.
-    afterOpening();
-}
-
-void SceneDialogExit::afterClosing() {
-    if (target == 0) leaveTo("SceneMenu");
-}
-
-// --- Input ---
-
-void SceneDialogExit::onKeyPressed(KeyCode key, Event* event) {
-    if (key == KeyCode::BACK) ButtonCloseCallback(buttonClose);
 }
 
 // --- Buttons ---

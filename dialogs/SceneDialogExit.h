@@ -7,15 +7,11 @@ class SceneDialogExit : public Screen {
 public:
     static eng::Scene* scene();
 
-    bool init() override;
-    void onKeyPressed(eng::KeyCode key, eng::Event* event) override;
-
     virtual void ButtonCloseCallback(eng::Node* sender);
     virtual void ButtonLaterCallback(eng::Node* sender);
     virtual void ButtonReviewCallback(eng::Node* sender);
 
-    void playOpening() override;
-    void afterClosing() override;
+    bool build() override;
 
     // Nodes, owned by the node tree.
     eng::Sprite* background = nullptr;

@@ -13,26 +13,36 @@ using namespace eng;
 
 namespace {
 
-// Where each game tile sits on the board and when it pops in: the two outer columns first,
-// left before right, the middle column last.
+using S = SceneDialogGame;
+const ScreenRows<S> kRows{
+    {
+        {&S::background, nullptr, "Background.png", {512, 384}},
+        {&S::panel, "panel", "DialogGame/PanelGame.png", {512, 384}, 0, {0}},
+    },
+    {{&S::buttonClose, "buttonClose", "ButtonClose", {891, 633}, &S::ButtonCloseCallback, {0.34f}}},
+    {
+        {0, "SceneMenu"},
+        {1, "SceneGameColoringBookPilihGambar"},
+        {2, "SceneGameStickerBooks"},
+        {3, "SceneGameMemory"},
+        {4, "SceneGameDayCare1"},
+        {5, "SceneGamePaintTheLamb"},
+        {6, "SceneGameLambAdventure"},
+    },
+    &S::buttonClose,
+};
+
+// The game tiles, whose images end in A (normal) and B (pressed) instead of 1 and 2. They pop in
+// the two outer columns first, left before right, the middle column last.
 struct GameTile {
     Vec2 position;
     float delay;
+    void (S::*callback)(Node*);
 };
 const GameTile kTiles[6] = {
-    {{300, 490}, 0.44f}, {{512, 490}, 0.64f}, {{724, 490}, 0.54f},
-    {{300, 280}, 0.44f}, {{512, 280}, 0.64f}, {{724, 280}, 0.54f},
-};
-
-// The screen each target opens; 0 is the way back.
-const char* const kTargets[7] = {
-    "SceneMenu",
-    "SceneGameColoringBookPilihGambar",
-    "SceneGameStickerBooks",
-    "SceneGameMemory",
-    "SceneGameDayCare1",
-    "SceneGamePaintTheLamb",
-    "SceneGameLambAdventure",
+    {{300, 490}, 0.44f, &S::ButtonGame1Callback}, {{512, 490}, 0.64f, &S::ButtonGame2Callback},
+    {{724, 490}, 0.54f, &S::ButtonGame3Callback}, {{300, 280}, 0.44f, &S::ButtonGame4Callback},
+    {{512, 280}, 0.64f, &S::ButtonGame5Callback}, {{724, 280}, 0.54f, &S::ButtonGame6Callback},
 };
 
 }  // namespace
@@ -43,38 +53,23 @@ Scene* SceneDialogGame::scene() {
 
 REGISTER_SCREEN(SceneDialogGame);
 
-bool SceneDialogGame::init() {
-    if (!beginConstruction("SceneDialogGame")) return false;
-
-    background = addSprite("Background.png", {512, 384});
-    panel = addSprite("DialogGame/PanelGame.png", {512, 384});
-    if (panel) panel->setName("panel");
-
-    buttonClose = makeButton("ButtonClose", {891, 633}, [this](Node* s) { ButtonCloseCallback(s); });
-    buttonClose->setName("buttonClose");
-    using Handler = void (SceneDialogGame::*)(Node*);
-    static const Handler kHandlers[6] = {
-        &SceneDialogGame::ButtonGame1Callback, &SceneDialogGame::ButtonGame2Callback,
-        &SceneDialogGame::ButtonGame3Callback, &SceneDialogGame::ButtonGame4Callback,
-        &SceneDialogGame::ButtonGame5Callback, &SceneDialogGame::ButtonGame6Callback,
-    };
-    std::vector<MenuItem*> items{buttonClose};
+bool SceneDialogGame::build() {
+    addSpriteRows(kRows.sprites);
+    std::vector<MenuItem*> items = makeButtonRows(kRows.buttons);
     for (int i = 0; i < 6; ++i) {
         const std::string n = std::to_string(i + 1);
-        Handler h = kHandlers[i];
-        // The tiles' images end in A (normal) and B (pressed), not in 1 and 2.
         Sprite* normal = VornaRes::createSprite("DialogGame/ButtonGame" + n + "A.png");
         Sprite* pressed = VornaRes::createSprite("DialogGame/ButtonGame" + n + "B.png");
+        auto callback = kTiles[i].callback;
         buttonGame[i] = MenuItemSprite::create(normal ? normal : Sprite::create(), pressed,
-                                               [this, h](Node* s) { (this->*h)(s); });
+                                               [this, callback](Node* s) { (this->*callback)(s); });
         buttonGame[i]->setPosition(kTiles[i].position);
         buttonGame[i]->setName("buttonGame" + n);
+        addPop(buttonGame[i], {kTiles[i].delay});
         items.push_back(buttonGame[i]);
     }
     addMenu(items);
-
-    registerInput();
-    playOpening();
+    setRows(kRows.targets, kRows.backButton);
     return true;
 }
 
@@ -83,18 +78,11 @@ bool SceneDialogGame::init() {
 void SceneDialogGame::playOpening() {
     VornaAudio::playMainTheme();
     sTitleChooseGame();
-    frozen = true;
-
-    popIn(panel, 0, 0.5f);
-    popIn(buttonClose, 0.34f, 0.5f);
-    for (int i = 0; i < 6; ++i) popIn(buttonGame[i], kTiles[i].delay, 0.5f);
-
     // Taps count while the tiles are still growing.
-    afterOpening();
+    Screen::playOpening();
 }
 
 void SceneDialogGame::afterClosing() {
-    if (target < 0 || target > 6) return;
     if (target == 4) {
         // The day care always starts from its first stage.
         CustomVar::bsabun = false;
@@ -103,18 +91,12 @@ void SceneDialogGame::afterClosing() {
         CustomVar::bShower = false;
         CustomVar::habisgosokgigi = false;
     }
-    if (target > 0) GlobalVar::resultsGame = target;
-    leaveTo(kTargets[target]);
+    if (target > 0 && target <= 6) GlobalVar::resultsGame = target;
+    Screen::afterClosing();
 }
 
 void SceneDialogGame::sTitleChooseGame() {
     VornaAudio::playEffect("sfx/title_pilih_bermain", false);
-}
-
-// --- Input ---
-
-void SceneDialogGame::onKeyPressed(KeyCode key, Event* event) {
-    if (key == KeyCode::BACK) ButtonCloseCallback(buttonClose);
 }
 
 // --- Buttons ---

@@ -7,9 +7,6 @@ class SceneDialogGame : public Screen {
 public:
     static eng::Scene* scene();
 
-    bool init() override;
-    void onKeyPressed(eng::KeyCode key, eng::Event* event) override;
-
     virtual void ButtonCloseCallback(eng::Node* sender);
     virtual void ButtonGame1Callback(eng::Node* sender);
     virtual void ButtonGame2Callback(eng::Node* sender);
@@ -18,6 +15,7 @@ public:
     virtual void ButtonGame5Callback(eng::Node* sender);
     virtual void ButtonGame6Callback(eng::Node* sender);
 
+    bool build() override;
     void playOpening() override;
     void afterClosing() override;
 

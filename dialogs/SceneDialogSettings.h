@@ -8,9 +8,6 @@ class SceneDialogSettings : public Screen {
 public:
     static eng::Scene* scene();
 
-    bool init() override;
-    void onKeyPressed(eng::KeyCode key, eng::Event* event) override;
-
     virtual void ButtonRateCallback(eng::Node* sender);
     virtual void ButtonMoreAppsCallback(eng::Node* sender);
     virtual void ButtonEmailCallback(eng::Node* sender);
@@ -18,8 +15,7 @@ public:
     virtual void ButtonTwitterCallback(eng::Node* sender);
     virtual void ButtonCloseCallback(eng::Node* sender);
 
-    void playOpening() override;
-    void afterClosing() override;
+    bool build() override;
 
     // Nodes, owned by the node tree.
     eng::Sprite* background = nullptr;

@@ -21,6 +21,58 @@ std::string indexedImage(const char* pattern, int n) {
     return path;
 }
 
+using S = SceneForParents;
+// The five digit buttons are buttonAnswer[0..4], in the order of their rows.
+const ScreenRows<S> kRows{
+    {
+        {&S::background, nullptr, "Background.png", {512, 384}},
+        {&S::panelMain, nullptr, "SceneForParents/PanelPersetujuan.png", {512, 384}, 0, {0}},
+        {&S::panelEntry, nullptr, "SceneForParents/PanelKotak.png", {512, 390}, 0, {0}},
+    },
+    {
+        {&S::buttonClose, "buttonClose", "ButtonClose", {891, 633}, &S::ButtonCloseCallback, {0.25f}},
+        {nullptr,
+         "buttonAnswerA",
+         "SceneForParents/ButtonItemA",
+         {kAnswerX[0], 220},
+         &S::ButtonAnswerACallback,
+         {0.5f}},
+        {nullptr,
+         "buttonAnswerB",
+         "SceneForParents/ButtonItemB",
+         {kAnswerX[1], 220},
+         &S::ButtonAnswerBCallback,
+         {0.5f}},
+        {nullptr,
+         "buttonAnswerC",
+         "SceneForParents/ButtonItemC",
+         {kAnswerX[2], 220},
+         &S::ButtonAnswerCCallback,
+         {0.5f}},
+        {nullptr,
+         "buttonAnswerD",
+         "SceneForParents/ButtonItemD",
+         {kAnswerX[3], 220},
+         &S::ButtonAnswerDCallback,
+         {0.5f}},
+        {nullptr,
+         "buttonAnswerE",
+         "SceneForParents/ButtonItemE",
+         {kAnswerX[4], 220},
+         &S::ButtonAnswerECallback,
+         {0.5f}},
+        {&S::buttonOpen, "buttonOpen", "SceneForParents/ButtonOpen", {512, 220}, &S::ButtonOpenCallback},
+        {&S::buttonUndo,
+         "buttonUndo",
+         "SceneForParents/ButtonUndo",
+         {850, 390},
+         &S::ButtonUndoCallback,
+         {0.5f}},
+    },
+    {{0, "SceneMenu"}, {1, "SceneDialogSettings"}},
+    &S::buttonClose,
+};
+
 }  // namespace
 
 Scene* SceneForParents::scene() {
@@ -29,8 +81,7 @@ Scene* SceneForParents::scene() {
 
 REGISTER_SCREEN(SceneForParents);
 
-bool SceneForParents::init() {
-    if (!beginConstruction("SceneForParents")) return false;
+bool SceneForParents::build() {
     entryCount = 0;
     lastEntry = -1;
     for (int& e : entries) e = -1;
@@ -39,91 +90,48 @@ bool SceneForParents::init() {
     // Only the first two must differ; the third may repeat either.
     while (questions[0] == questions[1]) questions[0] = GlobalVar::getRandom(1, 5);
 
-    background = addSprite("Background.png", {512, 384});
-    panelMain = addSprite("SceneForParents/PanelPersetujuan.png", {512, 384});
-    panelEntry = addSprite("SceneForParents/PanelKotak.png", {512, 390});
+    addSpriteRows(kRows.sprites);
     for (int i = 0; i < 3; ++i) {
         slot[i] = Sprite::create();
         slot[i]->setPosition(kColumnX[i], 390);
         slot[i]->setVisible(false);
         slot[i]->setName("slot" + std::to_string(i + 1));
         addChild(slot[i]);
+        addPop(slot[i], {0.4f});
 
         quest[i] = Sprite::create(indexedImage("gfx/SceneForParents/Quest%d.png", questions[i]));
         if (quest[i]) {
             quest[i]->setPosition(kColumnX[i], 520);
             quest[i]->setName("quest" + std::to_string(i + 1));
             addChild(quest[i]);
+            addPop(quest[i], {0.3f});
         }
     }
 
-    buttonClose = makeButton("ButtonClose", {891, 633}, [this](Node* s) { ButtonCloseCallback(s); });
-    buttonClose->setName("buttonClose");
-    using Handler = void (SceneForParents::*)(Node*);
-    static const Handler kHandlers[5] = {
-        &SceneForParents::ButtonAnswerACallback, &SceneForParents::ButtonAnswerBCallback,
-        &SceneForParents::ButtonAnswerCCallback, &SceneForParents::ButtonAnswerDCallback,
-        &SceneForParents::ButtonAnswerECallback,
-    };
-    std::vector<MenuItem*> items{buttonClose};
+    std::vector<MenuItem*> items = makeButtonRows(kRows.buttons);
     for (int i = 0; i < 5; ++i) {
-        const std::string letter(1, char('A' + i));
-        Handler h = kHandlers[i];
-        buttonAnswer[i] = makeButton("SceneForParents/ButtonItem" + letter, {kAnswerX[i], 220},
-                                     [this, h](Node* s) { (this->*h)(s); });
+        buttonAnswer[i] = static_cast<MenuItemSprite*>(items[1 + i]);
         // A full, wrong entry greys the digits out until something is undone.
+        const std::string letter(1, char('A' + i));
         if (Sprite* off = VornaRes::createSprite("SceneForParents/ButtonItem" + letter + "1.png")) {
             off->setColor({150, 150, 150});
             off->setOpacity(200);
             buttonAnswer[i]->setDisabledImage(off);
         }
-        buttonAnswer[i]->setName("buttonAnswer" + letter);
-        items.push_back(buttonAnswer[i]);
     }
-    buttonOpen =
-        makeButton("SceneForParents/ButtonOpen", {512, 220}, [this](Node* s) { ButtonOpenCallback(s); });
-    buttonOpen->setName("buttonOpen");
     buttonOpen->setVisible(false);
-    buttonUndo =
-        makeButton("SceneForParents/ButtonUndo", {850, 390}, [this](Node* s) { ButtonUndoCallback(s); });
-    buttonUndo->setName("buttonUndo");
     buttonUndo->setVisible(false);
-    items.push_back(buttonOpen);
-    items.push_back(buttonUndo);
     addMenu(items);
-
-    registerInput();
-    playOpening();
+    setRows(kRows.targets, kRows.backButton);
     return true;
 }
 
-// --- Opening and closing ---
+// --- Opening ---
 
 void SceneForParents::playOpening() {
     VornaAudio::playMainTheme();
-    frozen = true;
-    popIn(buttonClose, 0.25f);
-    popIn(panelEntry, 0);
-    popIn(panelMain, 0);
-    for (Sprite* q : quest) popIn(q, 0.3f);
-    for (Sprite* s : slot) popIn(s, 0.4f);
-    for (MenuItemSprite* b : buttonAnswer) popIn(b, 0.5f);
-    popIn(buttonUndo, 0.5f);
     // The buttons answer as soon as they have grown under the finger.
-    afterOpening();
-}
-
-void SceneForParents::afterClosing() {
-    switch (target) {
-        case 0:
-            leaveTo("SceneMenu");
-            break;
-        case 1:
-            leaveTo("SceneDialogSettings");
-            break;
-        default:
-            break;
-    }
+    Screen::playOpening();
 }
 
 // --- Entries ---
@@ -150,12 +158,6 @@ void SceneForParents::check() {
     bool right = entries[0] == questions[0] && entries[1] == questions[1] && entries[2] == questions[2];
     buttonOpen->setVisible(right);
     for (MenuItemSprite* b : buttonAnswer) b->setVisible(!right);
-}
-
-// --- Input ---
-
-void SceneForParents::onKeyPressed(KeyCode key, Event* event) {
-    if (key == KeyCode::BACK) ButtonCloseCallback(buttonClose);
 }
 
 // --- Buttons ---

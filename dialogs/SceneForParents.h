@@ -8,9 +8,6 @@ class SceneForParents : public Screen {
 public:
     static eng::Scene* scene();
 
-    bool init() override;
-    void onKeyPressed(eng::KeyCode key, eng::Event* event) override;
-
     virtual void ButtonAnswerACallback(eng::Node* sender);
     virtual void ButtonAnswerBCallback(eng::Node* sender);
     virtual void ButtonAnswerCCallback(eng::Node* sender);
@@ -20,8 +17,8 @@ public:
     virtual void ButtonOpenCallback(eng::Node* sender);
     virtual void ButtonCloseCallback(eng::Node* sender);
 
+    bool build() override;
     void playOpening() override;
-    void afterClosing() override;
 
     /// Shows or hides undo, enables or disables the answers and swaps them for the open
     /// button once the entries match the questions.

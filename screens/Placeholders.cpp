@@ -1,43 +1,51 @@
 #include "screens/Placeholders.h"
 
-#include <array>
 #include <map>
 #include <utility>
 
 #include "app/ScreenRegistry.h"
 #include "eng/label.h"
-#include "services/VornaAudio.h"
 
 using namespace eng;
 
 namespace {
 
-// The registry takes plain function pointers, so every stand-in name gets a factory of its own:
-// one instantiation per slot, each building a stand-in for the name stored in its slot.
-constexpr size_t kSlots = 32;
-std::array<std::string, kSlots>& slotNames() {
-    static std::array<std::string, kSlots> names;
-    return names;
-}
-size_t& slotsUsed() {
-    static size_t used = 0;
-    return used;
-}
-std::map<std::string, std::string>& callers() {
-    static std::map<std::string, std::string> m;
+struct StandIn {
+    const char* screen;
+    const char* caller;  // the screen class the home button returns to
+    const char* title;   // what the child reads on it
+};
+
+const StandIn kStandIns[] = {
+    // Reached from the main menu.
+    {"SceneDialogExit", "SceneMenu", "Goodbye"},
+    {"SceneMore", "SceneMenu", "More Apps"},
+    {"SceneForParents", "SceneMenu", "For Parents"},
+    {"SceneDialogSettings", "SceneMenu", "Settings"},
+    {"SceneDialogGame", "SceneMenu", "Games"},
+    {"Lagu6Wollimo", "SceneMenu", "Sing Along"},
+    // Reached from the game chooser, and replayed from the results screen.
+    {"SceneGameColoringBookPilihGambar", "SceneDialogGame", "Coloring Book"},
+    {"SceneGameColoringBook", "SceneDialogGame", "Coloring Book"},
+    {"SceneGameStickerBooks", "SceneDialogGame", "Sticker Book"},
+    {"SceneGameMemory", "SceneDialogGame", "Memory Cards"},
+    {"SceneGameDayCare1", "SceneDialogGame", "Bath Time"},
+    {"SceneGameDayCare2", "SceneDialogGame", "Brushing Teeth"},
+    {"SceneGamePaintTheLamb", "SceneDialogGame", "Paint the Lamb"},
+    {"SceneGameLambAdventure", "SceneDialogGame", "Lamb Adventure"},
+    // The start of the app, should its screens be missing.
+    {"SceneSplash", "SceneMenu", "Hello"},
+    {"SceneLoading", "SceneMenu", "Loading"},
+};
+
+struct Registered {
+    std::string caller;
+    std::string title;
+};
+std::map<std::string, Registered>& registered() {
+    static std::map<std::string, Registered> m;
     return m;
 }
-
-template <size_t I>
-Scene* makeSlot() {
-    return Screen::makeScene<PlaceholderScreen>(slotNames()[I].c_str());
-}
-
-template <size_t... I>
-constexpr std::array<SceneFactory, sizeof...(I)> slotFactories(std::index_sequence<I...>) {
-    return {&makeSlot<I>...};
-}
-constexpr auto kFactories = slotFactories(std::make_index_sequence<kSlots>{});
 
 const Color4B kBrown{74, 52, 38, 255};
 
@@ -45,14 +53,15 @@ const Color4B kBrown{74, 52, 38, 255};
 
 // --- The stand-in screen ---
 
-bool PlaceholderScreen::init() {
-    if (!beginConstruction(className())) return false;
-    auto it = callers().find(className());
-    caller = it == callers().end() ? "SceneMenu" : it->second;
+bool PlaceholderScreen::build() {
+    auto it = registered().find(className());
+    caller = it == registered().end() ? "SceneMenu" : it->second.caller;
+    const std::string& title =
+        it == registered().end() || it->second.title.empty() ? className() : it->second.title;
 
     background = addSprite("Background.png", {512, 384});
 
-    nameLabel = Label::createWithTTF(className(), "fonts/Dimbo.ttf", 72, {960, 120}, TextHAlignment::CENTER,
+    nameLabel = Label::createWithTTF(title, "fonts/Dimbo.ttf", 72, {960, 120}, TextHAlignment::CENTER,
                                      TextVAlignment::CENTER);
     nameLabel->setTextColor({255, 255, 255, 255});
     nameLabel->enableOutline(kBrown, 4);
@@ -71,14 +80,8 @@ bool PlaceholderScreen::init() {
     buttonHome->setName("buttonHome");
     buttonHome->setScale(1.4f);  // big enough to find at once on a bare screen
     addMenu({buttonHome});
-
-    registerInput();
-    playOpening();
+    setBackButton(buttonHome);
     return true;
-}
-
-void PlaceholderScreen::onKeyPressed(KeyCode key, Event* event) {
-    if (key == KeyCode::BACK) ButtonHomeCallback(buttonHome);
 }
 
 void PlaceholderScreen::ButtonHomeCallback(Node* sender) {
@@ -91,40 +94,13 @@ void PlaceholderScreen::afterClosing() {
 
 // --- Registration ---
 
-bool registerPlaceholder(const std::string& name, const std::string& caller) {
+bool registerPlaceholder(const std::string& name, const std::string& caller, const std::string& title) {
     if (ScreenRegistry::has(name)) return false;
-    if (slotsUsed() >= kSlots) {
-        eng::log("no room for a stand-in screen %s", name.c_str());
-        return false;
-    }
-    size_t slot = slotsUsed()++;
-    slotNames()[slot] = name;
-    callers()[name] = caller;
-    ScreenRegistry::add(name, kFactories[slot]);
+    registered()[name] = {caller, title};
+    ScreenRegistry::add(name, [name] { return Screen::makeScene<PlaceholderScreen>(name.c_str()); });
     return true;
 }
 
 void registerPlaceholders() {
-    static const std::pair<const char*, const char*> kStandIns[] = {
-        // Reached from the main menu.
-        {"SceneDialogExit", "SceneMenu"},
-        {"SceneMore", "SceneMenu"},
-        {"SceneForParents", "SceneMenu"},
-        {"SceneDialogSettings", "SceneMenu"},
-        {"SceneDialogGame", "SceneMenu"},
-        {"Lagu6Wollimo", "SceneMenu"},
-        // Reached from the game chooser, and replayed from the results screen.
-        {"SceneGameColoringBookPilihGambar", "SceneDialogGame"},
-        {"SceneGameColoringBook", "SceneDialogGame"},
-        {"SceneGameStickerBooks", "SceneDialogGame"},
-        {"SceneGameMemory", "SceneDialogGame"},
-        {"SceneGameDayCare1", "SceneDialogGame"},
-        {"SceneGameDayCare2", "SceneDialogGame"},
-        {"SceneGamePaintTheLamb", "SceneDialogGame"},
-        {"SceneGameLambAdventure", "SceneDialogGame"},
-        // The start of the app, should its screens be missing.
-        {"SceneSplash", "SceneMenu"},
-        {"SceneLoading", "SceneMenu"},
-    };
-    for (const auto& [name, caller] : kStandIns) registerPlaceholder(name, caller);
+    for (const StandIn& s : kStandIns) registerPlaceholder(s.screen, s.caller, s.title);
 }

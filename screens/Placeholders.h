@@ -1,6 +1,6 @@
-// Stand-ins for screens that are not built yet: each says on screen which screen it stands for
-// and has one big home button back to the screen that opens it. A real screen of the same name
-// always wins, because stand-ins only take names that are still free.
+// Stand-ins for screens that are not built yet: each shows the game's own name as a child reads
+// it and has one big home button back to the screen that opens it. A real screen of the same
+// name always wins, because stand-ins only take names that are still free.
 #pragma once
 
 #include <string>
@@ -13,8 +13,7 @@ class Label;
 
 class PlaceholderScreen : public Screen {
 public:
-    bool init() override;
-    void onKeyPressed(eng::KeyCode key, eng::Event* event) override;
+    bool build() override;
     virtual void ButtonHomeCallback(eng::Node* sender);
     void afterClosing() override;
 
@@ -26,9 +25,9 @@ public:
     std::string caller;
 };
 
-/// Registers a stand-in for `name` returning to `caller`, unless `name` is taken already.
-/// Returns whether it registered.
-bool registerPlaceholder(const std::string& name, const std::string& caller);
+/// Registers a stand-in for `name` returning to `caller` and showing `title` (the class name when
+/// empty), unless `name` is taken already. Returns whether it registered.
+bool registerPlaceholder(const std::string& name, const std::string& caller, const std::string& title = "");
 
 /// Registers stand-ins for every screen of the flow that does not exist yet. Call it after
 /// static initialisation (the real screens register themselves then).

@@ -17,13 +17,16 @@ Sprite* picture(const std::string& name) {
     return s ? s : Sprite::create();
 }
 
+const std::vector<TargetRow> kTargets{{0, "SceneMenu"}};
+
 }  // namespace
 
-Scene* SceneLoading::scene() { return Screen::makeScene<SceneLoading>("SceneLoading"); }
+Scene* SceneLoading::scene() {
+    return Screen::makeScene<SceneLoading>("SceneLoading");
+}
 
-bool SceneLoading::init() {
-    if (!beginConstruction("SceneLoading")) return false;
-
+// No back button: the back key does nothing, there is nowhere to go back to.
+bool SceneLoading::build() {
     background = picture("SceneLoading/BackgroundLoading.png");
     background->setPosition(512, 384);
     addChild(background);
@@ -41,13 +44,9 @@ bool SceneLoading::init() {
     addChild(bar);
 
     addMenu({});
-    registerInput();
-    playOpening();
+    setRows<SceneLoading>(kTargets, nullptr);
     return true;
 }
-
-// The back key included: there is nowhere to go back to.
-void SceneLoading::onKeyPressed(KeyCode key, Event* event) {}
 
 void SceneLoading::playOpening() {
     frozen = true;
@@ -62,11 +61,4 @@ void SceneLoading::afterOpening() {
         delay(0.15f),
         call([this] { afterClosing(); }),
     }));
-}
-
-void SceneLoading::afterClosing() {
-    switch (target) {
-        case 0: leaveTo("SceneMenu"); break;
-        default: break;
-    }
 }

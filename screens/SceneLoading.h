@@ -12,13 +12,11 @@ class SceneLoading : public Screen {
 public:
     static eng::Scene* scene();
 
-    bool init() override;
-    void onKeyPressed(eng::KeyCode key, eng::Event* event) override;
+    bool build() override;
 
     void playOpening() override;
     /// Lets touches in and starts the timed fill that leads to the menu.
     void afterOpening();
-    void afterClosing() override;
 
     eng::Sprite* background = nullptr;
     eng::Sprite* barFrame = nullptr;

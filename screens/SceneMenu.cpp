@@ -33,6 +33,49 @@ MenuItemSprite* switchState(const char* image) {
     return MenuItemSprite::create(normal ? normal : Sprite::create(), pressed, nullptr);
 }
 
+using S = SceneMenu;
+// The more-apps button and the music switch get their places in playOpening.
+const ScreenRows<S> kRows{
+    {
+        {&S::background, nullptr, "SceneMenu/BackgroundMenu.png", {512, 384}},
+        {&S::character, "character", "SceneMenu/Chara.png", {172, 420}},
+        {&S::title, "title", "Title.png", {642, 643}, 0, {0.2f, 0.4f}},
+        {&S::logo, "logo", "LogoVorna.png", {959, 704}},
+    },
+    {
+        {&S::buttonForParents,
+         "buttonForParents",
+         "SceneMenu/ButtonForParents",
+         {127, 698},
+         &S::ButtonForParentsCallback,
+         {0, 0.4f}},
+        {&S::buttonMoreApps,
+         "buttonMoreApps",
+         "SceneMenu/ButtonMoreApps",
+         {0, 0},
+         &S::ButtonMoreAppsCallback},
+        {&S::buttonSong,
+         "buttonSong",
+         "SceneMenu/ButtonSong",
+         {515, 259},
+         &S::ButtonSongCallback,
+         {0.4f, 0.4f}},
+        {&S::buttonGame,
+         "buttonGame",
+         "SceneMenu/ButtonGame",
+         {750, 259},
+         &S::ButtonGameCallback,
+         {0.4f, 0.4f}},
+    },
+    {
+        {0, "SceneDialogExit"},
+        {1, "SceneMore"},
+        {2, "SceneForParents"},
+        {3, "SceneDialogGame"},
+        {4, "Lagu6Wollimo"},
+    },
+};
+
 }  // namespace
 
 Scene* SceneMenu::scene() {
@@ -41,23 +84,12 @@ Scene* SceneMenu::scene() {
 
 REGISTER_SCREEN(SceneMenu);
 
-bool SceneMenu::init() {
-    if (!beginConstruction("SceneMenu")) return false;
+bool SceneMenu::build() {
     titleReady = true;
     titleState = 1;
 
-    background = addSprite("SceneMenu/BackgroundMenu.png", {512, 384});
-    character = addSprite("SceneMenu/Chara.png", {172, 420});
-    title = addSprite("Title.png", {642, 643});
-    logo = addSprite("LogoVorna.png", {959, 704});
-    if (character) character->setName("character");
-    if (title) title->setName("title");
-
-    buttonForParents = makeButton("SceneMenu/ButtonForParents", {127, 698},
-                                  [this](Node* s) { ButtonForParentsCallback(s); });
-    // The more-apps button and the music switch get their places in playOpening.
-    buttonMoreApps =
-        makeButton("SceneMenu/ButtonMoreApps", {0, 0}, [this](Node* s) { ButtonMoreAppsCallback(s); });
+    addSpriteRows(kRows.sprites);
+    std::vector<MenuItem*> items = makeButtonRows(kRows.buttons);
     if (Sprite* ad = VornaRes::createSprite("SceneMenu/AdColor.png")) {
         ad->setPosition(75, 23);
         buttonMoreApps->addChild(ad, 2);
@@ -65,63 +97,31 @@ bool SceneMenu::init() {
     buttonMusic = MenuItemToggle::createWithCallback(
         [this](Node* s) { ButtonMusicCallback(s); },
         {switchState("SceneMenu/ButtonMusic1.png"), switchState("SceneMenu/ButtonMusic2.png")});
-    buttonSong = makeButton("SceneMenu/ButtonSong", {515, 259}, [this](Node* s) { ButtonSongCallback(s); });
-    buttonGame = makeButton("SceneMenu/ButtonGame", {750, 259}, [this](Node* s) { ButtonGameCallback(s); });
-    buttonForParents->setName("buttonForParents");
-    buttonMoreApps->setName("buttonMoreApps");
     buttonMusic->setName("buttonMusic");
-    buttonSong->setName("buttonSong");
-    buttonGame->setName("buttonGame");
-    addMenu({buttonForParents, buttonMoreApps, buttonMusic, buttonSong, buttonGame});
+    // The switch sits between the more-apps button and the song button.
+    items.insert(items.begin() + 2, buttonMusic);
+    addMenu(items);
+    setRows<S>(kRows.targets, nullptr);
 
     // The switch shows the stored choice; its call-back is for the child's taps only.
     if (!VornaAudio::isMusicEnabled()) buttonMusic->setSelectedIndex(1);
-
-    registerInput();
-    playOpening();
     return true;
 }
 
-// --- Opening and closing ---
+// --- Opening ---
 
 void SceneMenu::playOpening() {
     frozen = true;
-
     buttonMoreApps->setPosition(1150, 192);
     buttonMoreApps->runAction(easeBackOut(moveTo(0.5f, {950, 72})));
 
     buttonMusic->setPosition(-125, 192);
     buttonMusic->runAction(sequence({delay(0.25f), easeBackOut(moveTo(0.5f, {75, 72}))}));
 
-    popIn(buttonForParents, 0, 0.4f);
-    popIn(title, 0.2f, 0.4f);
-    popIn(buttonSong, 0.4f, 0.4f);
-    popIn(buttonGame, 0.4f, 0.4f);
-
+    // The pop-ins first: the title's swoop then runs after its pop-in on the same frames.
+    popInRows();
     playAnimTitle();
     afterOpening();
-}
-
-void SceneMenu::afterClosing() {
-    switch (target) {
-        case 0:
-            leaveTo("SceneDialogExit");
-            break;
-        case 1:
-            leaveTo("SceneMore");
-            break;
-        case 2:
-            leaveTo("SceneForParents");
-            break;
-        case 3:
-            leaveTo("SceneDialogGame");
-            break;
-        case 4:
-            leaveTo("Lagu6Wollimo");
-            break;
-        default:
-            break;
-    }
 }
 
 // --- Title, sub-title and fireworks ---
@@ -228,16 +228,9 @@ bool SceneMenu::onTouchBegan(Touch* touch, Event* event) {
     return true;
 }
 
-void SceneMenu::onTouchMoved(Touch* touch, Event* event) {}
-
-void SceneMenu::onTouchEnded(Touch* touch, Event* event) {}
-
+// The back key opens the exit dialog even while the menu is frozen, like the song button.
 void SceneMenu::onKeyPressed(KeyCode key, Event* event) {
-    if (key != KeyCode::BACK) return;
-    // The back key leaves even while the menu is frozen, like the song button.
-    target = 0;
-    playClosing();
-    VornaAudio::playEffect("sfx/touch", false);
+    if (key == KeyCode::BACK) leaveNow(0);
 }
 
 // --- Buttons ---
@@ -264,9 +257,7 @@ void SceneMenu::ButtonMusicCallback(Node* sender) {
 
 void SceneMenu::ButtonSongCallback(Node* sender) {
     // No frozen test: the song opens even right after another button started to leave.
-    target = 4;
-    playClosing();
-    VornaAudio::playEffect("sfx/touch", false);
+    leaveNow(4);
 }
 
 void SceneMenu::ButtonGameCallback(Node* sender) {

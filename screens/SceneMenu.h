@@ -13,10 +13,7 @@ class SceneMenu : public Screen {
 public:
     static eng::Scene* scene();
 
-    bool init() override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
     void onKeyPressed(eng::KeyCode key, eng::Event* event) override;
 
     virtual void ButtonForParentsCallback(eng::Node* sender);
@@ -25,8 +22,8 @@ public:
     virtual void ButtonSongCallback(eng::Node* sender);
     virtual void ButtonGameCallback(eng::Node* sender);
 
+    bool build() override;
     void playOpening() override;
-    void afterClosing() override;
 
     void playAnimTitle();
     void Partikel();

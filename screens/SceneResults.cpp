@@ -8,18 +8,46 @@
 
 using namespace eng;
 
+namespace {
+
+using S = SceneResults;
+// The panel, its face and the rays get their entrances in playOpening.
+const ScreenRows<S> kRows{
+    {
+        {&S::background, nullptr, "DialogResults/Background.png", {512, 384}},
+        {&S::lightRays, nullptr, "DialogResults/GarisCahaya.png", {512, 384}},
+        {&S::starPanel, nullptr, "DialogResults/PanelBintang.png", {512, 432}},
+    },
+    {
+        {&S::buttonHome, "buttonHome", "ButtonHome", {430, 210}, &S::ButtonHomeCallback, {0.5f}},
+        {&S::buttonReplay,
+         "buttonReplay",
+         "DialogResults/ButtonReplay",
+         {594, 210},
+         &S::ButtonReplayCallback,
+         {0.5f}},
+    },
+    // Replay opens the game by its number in GlobalVar::resultsGame.
+    {
+        {0, "SceneMenu", 0.5f},
+        {1, "SceneGameMemory", 0.5f},
+        {2, "SceneGameDayCare1", 0.5f},
+        {3, "SceneGamePaintTheLamb", 0.5f},
+        {4, "SceneGameLambAdventure", 0.5f},
+    },
+    &S::buttonHome,
+};
+
+}  // namespace
+
 Scene* SceneResults::scene() {
     return Screen::makeScene<SceneResults>("SceneResults");
 }
 
 REGISTER_SCREEN(SceneResults);
 
-bool SceneResults::init() {
-    if (!beginConstruction("SceneResults")) return false;
-
-    background = addSprite("DialogResults/Background.png", {512, 384});
-    lightRays = addSprite("DialogResults/GarisCahaya.png", {512, 384});
-    starPanel = addSprite("DialogResults/PanelBintang.png", {512, 432});
+bool SceneResults::build() {
+    addSpriteRows(kRows.sprites);
     char path[64];
     std::snprintf(path, sizeof path, "gfx/DialogResults/Expression%d.png", GlobalVar::resultsStar);
     expression = Sprite::create(path);
@@ -29,20 +57,12 @@ bool SceneResults::init() {
     } else {
         eng::log("SceneResults: no picture for result %d", GlobalVar::resultsStar);
     }
-
-    buttonHome = makeButton("ButtonHome", {430, 210}, [this](Node* s) { ButtonHomeCallback(s); });
-    buttonReplay =
-        makeButton("DialogResults/ButtonReplay", {594, 210}, [this](Node* s) { ButtonReplayCallback(s); });
-    buttonHome->setName("buttonHome");
-    buttonReplay->setName("buttonReplay");
-    addMenu({buttonHome, buttonReplay});
-
-    registerInput();
-    playOpening();
+    addMenu(makeButtonRows(kRows.buttons));
+    setRows(kRows.targets, kRows.backButton);
     return true;
 }
 
-// --- Opening and closing ---
+// --- Opening ---
 
 void SceneResults::playOpening() {
     frozen = true;
@@ -62,36 +82,11 @@ void SceneResults::playOpening() {
         expression->setPosition(512, 1484);
         expression->runAction(easeBackOut(moveBy(0.5f, {0, -1000})));
     }
-    popIn(buttonHome, 0.5f, 0.5f);
-    popIn(buttonReplay, 0.5f, 0.5f);
-
     runAction(sequence({delay(0.5f), call([this] {
                             sApplause();
                             sTag();
                         })}));
-    afterOpening();
-}
-
-void SceneResults::afterClosing() {
-    switch (target) {
-        case 0:
-            leaveTo("SceneMenu", 0.5f);
-            break;
-        case 1:
-            leaveTo("SceneGameMemory", 0.5f);
-            break;
-        case 2:
-            leaveTo("SceneGameDayCare1", 0.5f);
-            break;
-        case 3:
-            leaveTo("SceneGamePaintTheLamb", 0.5f);
-            break;
-        case 4:
-            leaveTo("SceneGameLambAdventure", 0.5f);
-            break;
-        default:
-            break;
-    }
+    Screen::playOpening();
 }
 
 // --- Sound cues ---
@@ -109,30 +104,12 @@ void SceneResults::sTag() {
     VornaAudio::playEffect(name, false);
 }
 
-// --- Input ---
-
-bool SceneResults::onTouchBegan(Touch* touch, Event* event) {
-    return !frozen;
-}
-
-void SceneResults::onTouchMoved(Touch* touch, Event* event) {}
-
-void SceneResults::onTouchEnded(Touch* touch, Event* event) {}
-
-void SceneResults::onKeyPressed(KeyCode key, Event* event) {
-    if (key == KeyCode::BACK) ButtonHomeCallback(buttonHome);
-}
-
 // --- Buttons (both leave even while frozen) ---
 
 void SceneResults::ButtonHomeCallback(Node* sender) {
-    target = 0;
-    playClosing();
-    VornaAudio::playEffect("sfx/touch", false);
+    leaveNow(0);
 }
 
 void SceneResults::ButtonReplayCallback(Node* sender) {
-    target = GlobalVar::resultsGame;
-    playClosing();
-    VornaAudio::playEffect("sfx/touch", false);
+    leaveNow(GlobalVar::resultsGame);
 }

@@ -9,17 +9,11 @@ class SceneResults : public Screen {
 public:
     static eng::Scene* scene();
 
-    bool init() override;
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onKeyPressed(eng::KeyCode key, eng::Event* event) override;
-
     virtual void ButtonHomeCallback(eng::Node* sender);
     virtual void ButtonReplayCallback(eng::Node* sender);
 
+    bool build() override;
     void playOpening() override;
-    void afterClosing() override;
 
     void sApplause();
     void sTag();

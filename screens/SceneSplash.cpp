@@ -42,9 +42,7 @@ Scene* SceneSplash::scene() {
     return Screen::makeScene<SceneSplash>("SceneSplash");
 }
 
-bool SceneSplash::init() {
-    if (!beginConstruction("SceneSplash")) return false;
-
+bool SceneSplash::build() {
     backdrop = LayerColor::create({0, 0, 0, 255});
     addChild(backdrop);
 
@@ -116,9 +114,7 @@ bool SceneSplash::init() {
         call([this] { finish(); }),
     }));
 
-    // The layer's own handlers: every touch is swallowed and every key ignored.
-    registerInput();
-    playOpening();
+    // The base's handlers: every touch is swallowed and every key ignored.
     return true;
 }
 

@@ -14,9 +14,7 @@ class SceneSplash : public Screen {
 public:
     static eng::Scene* scene();
 
-    bool init() override;
-    // The splash leaves only through finish(); it has no target to close to.
-    void afterClosing() override {}
+    bool build() override;
 
     void playSplashVornaStudio();
     void playSplashMimbo();

@@ -15,12 +15,39 @@ void Screen::fatalConstruction(const char* className) {
     std::abort();
 }
 
-bool Screen::beginConstruction(const std::string& screenName) {
+bool Screen::init() {
     if (!Layer::init()) return false;
-    VornaAnalytics::logScreen(screenName);
+    VornaAnalytics::logScreen(analyticsName_);
     frozen = false;
     target = 0;
+    if (!build()) return false;
+    registerInput();
+    playOpening();
     return true;
+}
+
+void Screen::playOpening() {
+    frozen = true;
+    popInRows();
+    afterOpening();
+}
+
+void Screen::afterClosing() {
+    if (const TargetRow* row = targetRow()) leaveTo(row->screen, row->fade);
+}
+
+const TargetRow* Screen::targetRow() const {
+    if (!targets_) return nullptr;
+    for (const TargetRow& row : *targets_)
+        if (row.target == target) return &row;
+    return nullptr;
+}
+
+void Screen::onKeyPressed(KeyCode key, Event* event) {
+    if (key != KeyCode::BACK || !backButton_ || !backButton_->callback()) return;
+    // What the button's call-back does, whether or not the button can be touched right now.
+    MenuItem::Callback press = backButton_->callback();
+    press(backButton_);
 }
 
 void Screen::registerInput() {
@@ -46,7 +73,8 @@ Sprite* Screen::addSprite(const std::string& name, Vec2 position, int z) {
     return s;
 }
 
-MenuItemSprite* Screen::makeButton(const std::string& image, Vec2 position, std::function<void(Node*)> callback) {
+MenuItemSprite* Screen::makeButton(const std::string& image, Vec2 position,
+                                   std::function<void(Node*)> callback) {
     Sprite* normal = VornaRes::createSprite(image + "1.png");
     Sprite* pressed = VornaRes::createSprite(image + "2.png");
     if (!normal) normal = Sprite::create();
@@ -63,6 +91,10 @@ void Screen::addMenu(const std::vector<MenuItem*>& items) {
 
 void Screen::navigate(int newTarget) {
     if (frozen) return;
+    leaveNow(newTarget);
+}
+
+void Screen::leaveNow(int newTarget) {
     target = newTarget;
     playClosing();
     // After playClosing stopped the effects, so the touch is heard over the next screen.
@@ -78,14 +110,20 @@ bool Screen::act() {
 void Screen::leaveTo(const std::string& screenClass, float fade) {
     stopAllActions();
     VornaAudio::stopAllEffects();
+    replaceWith(screenClass, fade);
+}
+
+void Screen::replaceWith(const std::string& screenClass, float fade) {
     // Built only now: the next screen's opening sounds must survive the stop above.
     Scene* next = ScreenRegistry::create(screenClass);
     if (!next) {
         eng::log("no screen class %s", screenClass.c_str());
         return;
     }
-    if (fade > 0) Director::get().replaceScene(next, fade);
-    else Director::get().replaceScene(next);
+    if (fade > 0)
+        Director::get().replaceScene(next, fade);
+    else
+        Director::get().replaceScene(next);
 }
 
 void Screen::popIn(Node* node, float delaySeconds, float duration, float finalScale) {
@@ -95,4 +133,12 @@ void Screen::popIn(Node* node, float delaySeconds, float duration, float finalSc
         node->runAction(sequence({delay(delaySeconds), easeBackOut(scaleTo(duration, finalScale))}));
     else
         node->runAction(easeBackOut(scaleTo(duration, finalScale)));
+}
+
+void Screen::addPop(Node* node, PopIn pop) {
+    if (node && pop.delay >= 0) pops_.emplace_back(node, pop);
+}
+
+void Screen::popInRows() {
+    for (const auto& [node, pop] : pops_) popIn(node, pop.delay, pop.duration, pop.scale);
 }

@@ -157,6 +157,8 @@ const Vec2 kLyricPlace{512, 705};
 const Vec2 kHighlightParking{512, -705};
 const char* const kLines = "ABCDEFGH";
 
+const std::vector<TargetRow> kTargets{{1, "SceneMenu", 0.35f}, {2, "Lagu6Wollimo", 0.35f}};
+
 // "Lagu6Wollimo/Scene1Background1.png" -> "Scene1Background1".
 std::string baseName(const char* image) {
     std::string s = image;
@@ -194,9 +196,7 @@ Lagu6Wollimo::~Lagu6Wollimo() {
 
 // --- Construction ---
 
-bool Lagu6Wollimo::init() {
-    if (!beginConstruction("Lagu6Wollimo")) return false;
-
+bool Lagu6Wollimo::build() {
     // Lyric sprites in field order: verse 3, then 2, then 1.
     for (int verse = 2; verse >= 0; --verse) createLyrics(verse);
 
@@ -247,11 +247,8 @@ bool Lagu6Wollimo::init() {
     // Above the end panel (z 3).
     addChild(menu, 4);
 
-    registerInput();
+    setRows<Lagu6Wollimo>(kTargets, &Lagu6Wollimo::buttonHome);
     createTouchTrail();
-
-    playOpening();
-    statAwal();
     return true;
 }
 
@@ -324,44 +321,25 @@ void Lagu6Wollimo::onTouchEnded(Touch*, Event*) {
     touchTrail->setEmissionRate(0);
 }
 
-void Lagu6Wollimo::onKeyPressed(KeyCode key, Event*) {
-    if (key == KeyCode::BACK) ButtonHomeCallback(buttonHome);
-}
-
 // --- Buttons: both act at any moment of the song ---
 
 void Lagu6Wollimo::ButtonHomeCallback(Node*) {
-    target = 1;
-    playClosing();
-    VornaAudio::playEffect("sfx/touch", false);
+    leaveNow(1);
 }
 
 void Lagu6Wollimo::ButtonReplayCallback(Node*) {
-    target = 2;
-    playClosing();
-    VornaAudio::playEffect("sfx/touch", false);
+    leaveNow(2);
 }
 
 // --- Leaving ---
 
-void Lagu6Wollimo::playClosing() {
-    frozen = true;
-    afterClosing();
-}
-
+// The music stops for every target; home brings the main theme back before the menu is built.
 void Lagu6Wollimo::afterClosing() {
     stopAllActions();
     VornaAudio::stopAllEffects();
     VornaAudio::stopBackgroundMusic();
-    switch (target) {
-        case 1:
-            VornaAudio::playMainTheme();
-            leaveTo("SceneMenu", 0.35f);
-            break;
-        case 2:
-            leaveTo("Lagu6Wollimo", 0.35f);
-            break;
-        default:
-            break;
-    }
+    const TargetRow* row = targetRow();
+    if (!row) return;
+    if (target == 1) VornaAudio::playMainTheme();
+    replaceWith(row->screen, row->fade);
 }

@@ -19,18 +19,16 @@ public:
     static eng::Scene* scene();
 
     ~Lagu6Wollimo() override;
-    bool init() override;
+    bool build() override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onKeyPressed(eng::KeyCode key, eng::Event* event) override;
 
     virtual void ButtonHomeCallback(eng::Node* sender);
     virtual void ButtonReplayCallback(eng::Node* sender);
 
     // --- Lifecycle and schedule ---
     void playOpening() override;
-    void playClosing() override;
     void afterClosing() override;
     /// Lyric images and every scene 2 and 3 node transparent.
     void statAwal();

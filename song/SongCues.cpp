@@ -74,6 +74,7 @@ void Lagu6Wollimo::playOpening() {
         if (s.length > 0) schedule.push_back(delay(s.length));
     }
     runAction(sequence(schedule));
+    statAwal();
 }
 
 // Timers run after the frame's actions; a timer due now fires in this frame.

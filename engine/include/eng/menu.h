@@ -33,6 +33,7 @@ public:
     /// Runs the call-back with this item as the sender.
     virtual void activate();
     void setCallback(Callback cb) { callback_ = std::move(cb); }
+    const Callback& callback() const { return callback_; }
 
     const char* kindName() const override { return "MenuItem"; }
     void dumpFields(std::vector<EventField>& out) const override;
