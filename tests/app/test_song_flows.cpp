@@ -77,6 +77,9 @@ TEST(SongFlows, HomeOrBackLeavesForTheMenuAtAnyMoment) {
             << stop << " " << music << " " << theme << " " << scene << " " << touch;
         for (int i : {music, theme, scene, touch})
             EXPECT_TRUE(near(run.events[size_t(i)].t, c.at)) << run.events[size_t(i)].line;
+        // The effects stop once: none again between the main theme and the menu.
+        int again = indexOf(run, {"\"op\":\"stopAllEffects\""}, size_t(stop) + 1);
+        EXPECT_TRUE(again < 0 || again > scene) << "effects stopped twice while leaving";
         EXPECT_EQ(run.find({"\"kind\":\"scene\""}).size(), 2u) << "left once";
         // Nothing of the song starts after it was left.
         for (const auto& e : run.events)
