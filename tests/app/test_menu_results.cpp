@@ -400,14 +400,16 @@ TEST(Placeholders, NeverTakeANameThatIsAlreadyRegistered) {
         EXPECT_TRUE(ScreenRegistry::has(name)) << name;
 }
 
-TEST(Placeholders, SayWhichScreenTheyStandForAndGoBackToTheirCaller) {
+TEST(Placeholders, ShowTheGamesOwnNameAndGoBackToTheirCaller) {
     struct Case {
         const char* name;
         const char* caller;
+        const char* title;
     } cases[] = {
-        {"SceneMore", "SceneMenu"},
-        {"SceneGameMemory", "SceneDialogGame"},
-        {"SceneGameLambAdventure", "SceneDialogGame"},
+        {"SceneMore", "SceneMenu", "More Apps"},
+        {"SceneGameMemory", "SceneDialogGame", "Memory Cards"},
+        {"SceneGameLambAdventure", "SceneDialogGame", "Lamb Adventure"},
+        {"SceneGameColoringBookPilihGambar", "SceneDialogGame", "Coloring Book"},
     };
     int tried = 0;
     for (const Case& c : cases) {
@@ -418,12 +420,16 @@ TEST(Placeholders, SayWhichScreenTheyStandForAndGoBackToTheirCaller) {
         ASSERT_EQ(r.exitCode, 0) << r.output;
         Dump d(r.read("d.json"));
         ASSERT_TRUE(d.ok());
-        const rapidjson::Value* label = d.find([&](const rapidjson::Value& n) {
-            return std::string(n["kind"].GetString()) == "Label" && n.HasMember("text") &&
-                   c.name == std::string(n["text"].GetString());
-        });
-        if (!label) continue;  // the real screen exists by now
+        auto labelWith = [&](const std::string& text) {
+            return d.find([&](const rapidjson::Value& n) {
+                return std::string(n["kind"].GetString()) == "Label" && n.HasMember("text") &&
+                       text == n["text"].GetString();
+            });
+        };
+        if (!labelWith("This screen is on its way!")) continue;  // the real screen exists by now
         ++tried;
+        EXPECT_TRUE(labelWith(c.title)) << "the stand-in shows the name a child reads";
+        EXPECT_FALSE(labelWith(c.name)) << "no class name on screen";
         EXPECT_TRUE(scenes(r).back().has(quoted("to", c.caller))) << scenes(r).back().line;
         EXPECT_EQ(effects(r, "sfx/touch").size(), 1u);
     }
