@@ -1,20 +1,31 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 
 namespace {
 
+// Checked as the float it becomes: 1e39 is a finite double but an infinite float.
 bool toNumber(const std::string& s, float& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) return false;
-    out = float(v);
+    if (*end != '\0') return false;
+    float f = float(v);
+    if (!std::isfinite(f)) return false;
+    out = f;
     return true;
 }
+
+// Far beyond any screen, yet small enough for every sum the input dispatch makes with it.
+constexpr float kMaxCoordinate = 1e6f;
+// Seconds whose count of 1/60 s frames still fits the runner's frame counter.
+constexpr float kMaxSeconds = float(INT_MAX / 60);
+// How much of a bad line an error message quotes.
+constexpr size_t kQuotedBytes = 200;
 
 struct Shape {
     const char* word;
@@ -38,13 +49,19 @@ ScriptParseResult parseScript(const std::string& text, const std::vector<std::st
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
-        result.error = "line " + std::to_string(lineNo) + ": " + why + ": " + raw;
+        std::string quoted = raw.size() > kQuotedBytes ? raw.substr(0, kQuotedBytes) + "..." : raw;
+        result.error = "line " + std::to_string(lineNo) + ": " + why + ": " + quoted;
         result.commands.clear();
         return result;
     };
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // A zero byte would cut a word short where the eye sees none.
+        if (raw.find('\0') != std::string::npos) {
+            std::replace(raw.begin(), raw.end(), '\0', '?');
+            return fail("a zero byte in the line");
+        }
         std::string line = raw.substr(0, raw.find('#'));
         std::istringstream words(line);
         std::vector<std::string> w;
@@ -66,9 +83,15 @@ ScriptParseResult parseScript(const std::string& text, const std::vector<std::st
                 if (!toNumber(w[i], v)) return fail("not a number '" + w[i] + "'");
                 c.numbers.push_back(v);
             }
-            if ((c.op == ScriptCommand::Op::Wait && c.numbers[0] < 0) ||
-                (c.op == ScriptCommand::Op::Drag && c.numbers[4] < 0))
-                return fail("negative time");
+            bool timed = c.op == ScriptCommand::Op::Wait || c.op == ScriptCommand::Op::Drag;
+            size_t coordinates = c.op == ScriptCommand::Op::Wait ? 0 : c.numbers.size() - (timed ? 1 : 0);
+            for (size_t i = 0; i < coordinates; ++i)
+                if (std::fabs(c.numbers[i]) > kMaxCoordinate) return fail("coordinate out of range");
+            if (timed) {
+                float seconds = c.numbers.back();
+                if (seconds < 0) return fail("negative time");
+                if (seconds > kMaxSeconds) return fail("time out of range");
+            }
         } else if (verb == "key") {
             if (w.size() != 2 || w[1] != "back") return fail("only 'key back' is known");
             c.op = ScriptCommand::Op::KeyBack;

@@ -29,12 +29,36 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
         {"\n\nstart NoSuchScreen\n", "line 3"},
         {"set resultsStar\n", "line 1"},
         {"shot\n", "line 1"},
+        // Numbers are checked as the floats and frame counts they become.
+        {"wait 1e39\n", "line 1"},
+        {"wait 1e300\n", "line 1"},
+        {"wait 40000000\n", "line 1"},
+        {"drag 0 0 1 1 1e39\n", "line 1"},
+        {"tap 1e308 1\n", "line 1"},
+        {"tap 10 -1e308\n", "line 1"},
+        {"move 1e7 0\n", "line 1"},
+        {"wait nan\n", "line 1"},
+        {"wait inf\n", "line 1"},
     };
     for (const auto& c : cases) {
         auto r = parseScript(c.script, {"SceneMenu"});
         EXPECT_FALSE(r.ok()) << c.script;
         EXPECT_NE(r.error.find(c.expect), std::string::npos) << r.error;
     }
+}
+
+TEST(ScriptParse, AZeroByteMakesTheLineBadAndLongLinesAreQuotedShort) {
+    auto zero = parseScript(std::string("wait 0\ntap 1 2\0garbage\n", 25));
+    EXPECT_FALSE(zero.ok());
+    EXPECT_NE(zero.error.find("line 2"), std::string::npos) << zero.error;
+
+    auto longLine = parseScript("wait 0\nbogus " + std::string(1 << 20, 'x') + "\n");
+    EXPECT_FALSE(longLine.ok());
+    EXPECT_NE(longLine.error.find("line 2"), std::string::npos);
+    EXPECT_LT(longLine.error.size(), 300u);
+
+    auto edge = parseScript("wait 0.0166\ntap 1023.5 0\ndrag -20 0 1044 768 0\n");
+    EXPECT_TRUE(edge.ok()) << edge.error;
 }
 
 TEST(Runner, ABadScriptLineExitsWithCodeTwoNamingTheLine) {
@@ -44,7 +68,8 @@ TEST(Runner, ABadScriptLineExitsWithCodeTwoNamingTheLine) {
 }
 
 TEST(Runner, AScriptThatEndsExitsZeroAndDumpsTheTree) {
-    auto run = apptest::runPimmy("dump", "wait 0.5\ndump tree.json\nshot frame.png\n", "--start SceneLoading");
+    auto run =
+        apptest::runPimmy("dump", "wait 0.5\ndump tree.json\nshot frame.png\n", "--start SceneLoading");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::string tree = run.read("tree.json");
     EXPECT_NE(tree.find("\"screen\":\"SceneLoading\""), std::string::npos);
@@ -63,9 +88,11 @@ TEST(Runner, WideWindowsShowTheWholeDesignSpace) {
         {"1280x1024", "fixedHeight", "\"visibleSize\":[960,768]"},
     };
     for (const auto& c : cases) {
-        auto run = apptest::runPimmy("policy", "dump d.json\n", std::string("--start SceneLoading --window ") + c.window);
+        auto run = apptest::runPimmy("policy", "dump d.json\n",
+                                     std::string("--start SceneLoading --window ") + c.window);
         std::string d = run.read("d.json");
-        EXPECT_NE(d.find(std::string("\"policy\":\"") + c.policy + "\""), std::string::npos) << c.window << d.substr(0, 300);
+        EXPECT_NE(d.find(std::string("\"policy\":\"") + c.policy + "\""), std::string::npos)
+            << c.window << d.substr(0, 300);
         EXPECT_NE(d.find(c.visible), std::string::npos) << c.window;
     }
 }
