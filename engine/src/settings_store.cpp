@@ -1,5 +1,7 @@
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +24,7 @@ namespace eng {
 // complete file from a damaged one.
 namespace {
 const char* const kFileName = "settings.txt";
+constexpr long long kMaxFileBytes = 4LL * 1024 * 1024;
 const char* const kHeader = "# pimmy settings 1";
 const char* const kEnd = "# end";
 
@@ -165,13 +168,26 @@ bool parse(const std::string& text, std::map<std::string, std::string>& entries,
     return true;
 }
 
+// The writer of a temporary "<file>.tmp-<pid>-<n>" is gone when it is this process (whose own
+// writes are never left half done between calls) or a process that no longer runs. Anything
+// else may be another instance in the middle of a save and is left alone.
+bool provablyStale(const std::string& suffix) {
+    char* end = nullptr;
+    long pid = std::strtol(suffix.c_str(), &end, 10);
+    if (end == suffix.c_str() || *end != '-' || pid <= 0) return false;
+    if (pid == long(::getpid())) return true;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 // Leftovers of writes that were interrupted; the real file never depends on them.
 void removeStaleTemporaries(const std::string& dir) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     const std::string prefix = std::string(kFileName) + ".tmp-";
     while (struct dirent* e = ::readdir(d)) {
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) Files::removeFile(dir + e->d_name);
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0 &&
+            provablyStale(e->d_name + prefix.size()))
+            Files::removeFile(dir + e->d_name);
     }
     ::closedir(d);
 }
@@ -200,6 +216,11 @@ void loadLocked(Store& s) {
     if (::stat(path.c_str(), &st) != 0) return;  // nothing stored yet
     if (!S_ISREG(st.st_mode)) {
         setAside(path, "not a regular file");
+        return;
+    }
+    // A few entries make a few hundred bytes; a file this large is not one the app wrote.
+    if (st.st_size > kMaxFileBytes) {
+        setAside(path, "larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MB");
         return;
     }
     auto text = Files::readFile(path);

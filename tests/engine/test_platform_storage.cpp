@@ -288,6 +288,46 @@ TEST_F(StorageTest, CorruptFileIsKeptAsideAndDefaultsUsed) {
     EXPECT_EQ(Settings::getStringForKey("MUSIC", ""), "on");
 }
 
+TEST_F(StorageTest, AnOversizedFileIsKeptAsideUnread) {
+    std::string huge = "# pimmy settings 1\nMUSIC=" + std::string(5 * 1024 * 1024, 'x') + "\n# end\n";
+    ASSERT_TRUE(Files::writeFileAtomic(Settings::filePath(), huge));
+    restart();
+    EXPECT_FALSE(Settings::hasKey("MUSIC"));
+    ASSERT_EQ(corruptCopies().size(), 1u);
+    EXPECT_EQ(Files::readFile(dir_ + "/" + corruptCopies()[0]).value_or("").size(), huge.size());
+}
+
+// Another instance on the same folder may be in the middle of a save: only temporaries whose
+// writer is this process or no longer runs are removed at start-up.
+TEST_F(StorageTest, OnlyTemporariesOfGoneWritersAreRemoved) {
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    pid_t alive = ::fork();
+    ASSERT_GE(alive, 0);
+    if (alive == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    struct Case {
+        std::string suffix;
+        bool removed;
+    } cases[] = {
+        {std::to_string(::getpid()) + "-3", true},
+        {std::to_string(gone) + "-0", true},
+        {std::to_string(alive) + "-0", false},
+        {"notapid", false},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(Files::writeFileAtomic(Settings::filePath() + ".tmp-" + c.suffix, "x"));
+    restart();
+    for (const Case& c : cases)
+        EXPECT_EQ(Files::isFileExist(Settings::filePath() + ".tmp-" + c.suffix), !c.removed) << c.suffix;
+    ::kill(alive, SIGKILL);
+    ::waitpid(alive, nullptr, 0);
+}
+
 TEST_F(StorageTest, FolderInPlaceOfTheFileIsMovedAside) {
     ASSERT_TRUE(Files::createDirectories(Settings::filePath()));
     restart();
