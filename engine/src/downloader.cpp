@@ -47,8 +47,11 @@ Outcome download(const DownloadTask& task, const TransferLimits& limits,
         out.error = "cannot create " + folder + ": " + std::strerror(errno);
         return out;
     }
-    const std::string part = task.storagePath + ".part";
-    FILE* file = std::fopen(part.c_str(), "wbe");
+    // A temporary of its own: two transfers into one file must never write into each other.
+    static std::atomic<unsigned> serial{0};
+    const std::string part =
+        task.storagePath + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    FILE* file = std::fopen(part.c_str(), "wbxe");
     if (!file) {
         out.code = kDownloadErrorFile;
         out.internal = errno;

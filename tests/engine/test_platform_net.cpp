@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +34,11 @@ std::string binaryBody() {
     std::string s = "Hello lamb\n";
     for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
     return s;
+}
+
+// A body that differs from binaryBody() everywhere, so a mix of the two shows.
+std::string slowBody() {
+    return std::string(300000, 's');
 }
 
 // A tiny HTTP/1.0 server with canned routes. Every connection gets its own thread, and
@@ -148,6 +154,14 @@ private:
             respond("302 Found", "Location: file:///etc/passwd\r\n", "");
         } else if (path == "/to-ftp") {
             respond("302 Found", "Location: ftp://127.0.0.1:" + std::to_string(port_) + "/x\r\n", "");
+        } else if (path == "/slow-body") {
+            // Half the body, a pause long enough for a quick download beside it, the rest.
+            const std::string body = slowBody();
+            if (!sendAll(fd, "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + body.substr(0, body.size() / 2)))
+                return;
+            if (clientGone(fd, 600)) return;
+            sendAll(fd, body.substr(body.size() / 2));
         } else if (path == "/stall") {
             // One byte, then silence until the client gives up (at most 30 s).
             if (!sendAll(fd, "HTTP/1.0 200 OK\r\nConnection: close\r\n\r\nx")) return;
@@ -269,6 +283,35 @@ TEST_F(NetTest, DownloadWritesTheCompleteFileAndReportsOnTheMainThread) {
         EXPECT_EQ(Files::readFile(dest).value_or(""), binaryBody());
         EXPECT_FALSE(Files::isFileExist(dest + ".part"));
     }
+}
+
+// Two downloads into one file: each writes its own temporary, so the quick one's file is never
+// touched after its success, and the one that completes last lands whole.
+TEST_F(NetTest, TwoDownloadsIntoOneFileNeverMix) {
+    const std::string dest = dir_ + "/unit_x_ads.png";
+    Downloader slow, quick;
+    Recorded slowResult, quickResult;
+    record(slow, slowResult);
+    record(quick, quickResult);
+    std::string afterQuickSuccess;
+    quick.onFileTaskSuccess = [&](const DownloadTask&) {
+        ++quickResult.successes;
+        afterQuickSuccess = Files::readFile(dest).value_or("");
+    };
+    slow.createDownloadFileTask(server_.url("/slow-body"), dest);
+    ASSERT_TRUE(server_.waitForRequest("/slow-body"));
+    quick.createDownloadFileTask(server_.url("/hello.bin"), dest);
+    ASSERT_TRUE(pumpUntil([&] { return quickResult.successes + quickResult.errors > 0; }));
+    ASSERT_EQ(quickResult.successes, 1);
+    EXPECT_TRUE(afterQuickSuccess == binaryBody()) << afterQuickSuccess.size() << " bytes";
+    ASSERT_TRUE(pumpUntil([&] { return slowResult.successes + slowResult.errors > 0; }));
+    EXPECT_EQ(slowResult.successes, 1) << slowResult.errorStr;
+    const std::string last = Files::readFile(dest).value_or("");
+    EXPECT_TRUE(last == slowBody()) << last.size() << " bytes, not the slow body whole";
+    // No temporary is left beside the file.
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) entries += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(entries, 1);
 }
 
 TEST_F(NetTest, CompleteDownloadReplacesAnOlderFile) {

@@ -1,5 +1,5 @@
-// File downloads on worker threads, each into a temporary "<dest>.part" renamed into place
-// only when complete. Results come back on the main thread.
+// File downloads on worker threads, each into a temporary of its own ("<dest>.part-<pid>-<n>")
+// renamed into place only when complete, so the last download to complete wins whole. Results come back on the main thread.
 #pragma once
 
 #include <functional>
