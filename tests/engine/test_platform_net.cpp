@@ -36,6 +36,15 @@ std::string binaryBody() {
     return s;
 }
 
+// Downloads' temporaries left in the folder of `path`.
+int temporariesBeside(const std::string& path) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path(), ec))
+        n += e.path().filename().string().find(".part") != std::string::npos ? 1 : 0;
+    return n;
+}
+
 // A body that differs from binaryBody() everywhere, so a mix of the two shows.
 std::string slowBody() {
     return std::string(300000, 's');
@@ -281,7 +290,7 @@ TEST_F(NetTest, DownloadWritesTheCompleteFileAndReportsOnTheMainThread) {
         EXPECT_EQ(r.task.requestURL, server_.url(route));
         EXPECT_EQ(r.task.storagePath, dest);
         EXPECT_EQ(Files::readFile(dest).value_or(""), binaryBody());
-        EXPECT_FALSE(Files::isFileExist(dest + ".part"));
+        EXPECT_EQ(temporariesBeside(dest), 0);
     }
 }
 
@@ -379,7 +388,7 @@ TEST_F(NetTest, FailedDownloadsReportOnceAndKeepTheOldFile) {
         EXPECT_FALSE(r.errorStr.empty());
         EXPECT_EQ(r.task.identifier, "id");
         EXPECT_EQ(Files::readFile(dest).value_or(""), "previous feed");
-        EXPECT_FALSE(Files::isFileExist(dest + ".part"));
+        EXPECT_EQ(temporariesBeside(dest), 0);
     }
     ::close(closedFd);
 }
@@ -392,7 +401,7 @@ TEST_F(NetTest, FailedDownloadLeavesNoFileWhereThereWasNone) {
     d.createDownloadFileTask(server_.url("/missing"), dest);
     ASSERT_TRUE(pumpUntil([&] { return r.errors > 0; }));
     EXPECT_FALSE(Files::isFileExist(dest));
-    EXPECT_FALSE(Files::isFileExist(dest + ".part"));
+    EXPECT_EQ(temporariesBeside(dest), 0);
 }
 
 TEST_F(NetTest, SlowTransferIsCutByTheTotalTimeout) {
@@ -428,7 +437,8 @@ TEST_F(NetTest, CancelAllStopsTransfersSilentlyAndTheDownloaderStaysUsable) {
     EXPECT_TRUE(pumpUntil([] { return activeNetworkTransfers() == 0; }, 5));
     pumpFor(0.1);
     EXPECT_EQ(r.successes + r.errors, 0);
-    for (const char* f : {"/a", "/b", "/a.part", "/b.part"}) EXPECT_FALSE(Files::isFileExist(dir_ + f)) << f;
+    for (const char* f : {"/a", "/b"}) EXPECT_FALSE(Files::isFileExist(dir_ + f)) << f;
+    EXPECT_EQ(temporariesBeside(dir_ + "/a"), 0);
 
     d.createDownloadFileTask(server_.url("/hello.bin"), dir_ + "/c");
     ASSERT_TRUE(pumpUntil([&] { return r.successes > 0; }));
@@ -454,7 +464,8 @@ TEST_F(NetTest, DestroyingADownloaderInFlightIsSafeAndSilent) {
     EXPECT_TRUE(pumpUntil([] { return activeNetworkTransfers() == 0; }, 5));
     pumpFor(0.1);
     EXPECT_EQ(calls, 0);
-    for (const char* f : {"/a", "/b", "/a.part", "/b.part"}) EXPECT_FALSE(Files::isFileExist(dir_ + f)) << f;
+    for (const char* f : {"/a", "/b"}) EXPECT_FALSE(Files::isFileExist(dir_ + f)) << f;
+    EXPECT_EQ(temporariesBeside(dir_ + "/a"), 0);
 }
 
 TEST_F(NetTest, ResultQueuedBeforeTheDownloaderDiedIsDropped) {
