@@ -122,4 +122,17 @@ BENCHMARK_DEFINE_F(SongBusy, UpdateAndDrawSoftware1024x768)(benchmark::State& st
 }
 BENCHMARK_REGISTER_F(SongBusy, UpdateAndDrawSoftware1024x768)->Unit(benchmark::kMillisecond);
 
+// Tearing the song down in the middle of verse 1, when every routine, lyric wipe and burst
+// is running: exit, cleanup and release of every node with its actions and timers.
+BENCHMARK_DEFINE_F(SongBusy, Teardown)(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        restart();
+        state.ResumeTiming();
+        Director::get().reset();
+        Scheduler::get().update(0);  // the compaction of what the teardown stopped
+    }
+}
+BENCHMARK_REGISTER_F(SongBusy, Teardown)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace

@@ -38,15 +38,11 @@ void Scheduler::removeAllActionsFromTarget(Node* target) {
         if (a) a->stop();
         a.reset();
     }
-    if (updating_) {
-        // The node may be on its way out: forget it now, drop the entry after the frame.
-        e.target = nullptr;
-        e.paused = true;
-        actionIndex_.erase(it);
-    } else {
-        actionTargets_.erase(actionTargets_.begin() + it->second);
-        rebuildActionIndex();
-    }
+    // The node may be on its way out: forget it now and drop the entry with the next frame's
+    // compaction, so tearing down a scene of n nodes costs n steps, not n times n.
+    e.target = nullptr;
+    e.paused = true;
+    actionIndex_.erase(it);
 }
 
 void Scheduler::removeAction(Action* action) {
@@ -108,8 +104,8 @@ void Scheduler::schedule(std::function<void(float)> fn, Node* target, const std:
             t.fired = 0;
             return;
         }
-    timers_.push_back({target, key, std::move(fn), exactSeconds(interval), delay < 0 ? -1.0 : exactSeconds(delay), 0.0,
-                       repeat, 0, paused, false});
+    timers_.push_back({target, key, std::move(fn), exactSeconds(interval),
+                       delay < 0 ? -1.0 : exactSeconds(delay), 0.0, repeat, 0, paused, false});
 }
 
 void Scheduler::unschedule(const std::string& key, Node* target) {
@@ -252,9 +248,11 @@ void Scheduler::update(double dt) {
         changed = true;
     }
     if (changed) rebuildActionIndex();
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }), timers_.end());
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.dead; }),
-                   updates_.end());
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }),
+                  timers_.end());
+    updates_.erase(
+        std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.dead; }),
+        updates_.end());
 }
 
 }  // namespace eng
