@@ -37,6 +37,11 @@ struct Card {
     int picture = 0;  // 1..16 while the face shows, 0 face down
 };
 
+// The dump leaves out the tag of a node that has none (-1).
+int tagOf(const rapidjson::Value& n) {
+    return n.HasMember("tag") ? n["tag"].GetInt() : -1;
+}
+
 std::vector<Card> cardsOf(const std::string& json) {
     rapidjson::Document d;
     d.Parse(json.c_str());
@@ -44,14 +49,14 @@ std::vector<Card> cardsOf(const std::string& json) {
     if (d.HasParseError() || !d.IsObject()) return cards;
     for (const auto& screen : d["scene"]["children"].GetArray())
         for (const auto& n : screen["children"].GetArray()) {
-            const int tag = n["tag"].GetInt();
+            const int tag = tagOf(n);
             if (tag < SceneGameMemory::kFirstCardTag || tag > SceneGameMemory::kLastCardTag) continue;
             Card c;
             c.index = tag - SceneGameMemory::kFirstCardTag;
             c.x = n["x"].GetFloat();
             c.y = n["y"].GetFloat();
             for (const auto& face : n["children"].GetArray())
-                if (face["tag"].GetInt() == 1 && face.HasMember("image"))
+                if (tagOf(face) == 1 && face.HasMember("image"))
                     std::sscanf(face["image"].GetString(), "gfx/SceneGameMemory/%d.png", &c.picture);
             cards.push_back(c);
         }

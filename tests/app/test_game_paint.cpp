@@ -353,7 +353,7 @@ std::vector<Lamb> lambsOf(const std::string& json) {
         for (const auto& n : screen["children"].GetArray()) {
             int index = -1;
             if (!n.HasMember("name") || std::sscanf(n["name"].GetString(), "lamb%d", &index) != 1) continue;
-            if (!n["visible"].GetBool()) continue;
+            if (!n["visible"].GetBool() || !n.HasMember("tag")) continue;
             lambs.push_back({index, n["tag"].GetInt(), n["x"].GetFloat(), n["y"].GetFloat()});
         }
     return lambs;

@@ -367,6 +367,9 @@ void room(Canvas& c) {
     // A wooden play mat under the cards.
     roundRect(c, 14, 70, w - 28, 620, 40, Fill::vertical(rgb(0xf3d9b1), rgb(0xe6c08e)),
               Line::of(4, withAlpha(pal::wood, 0.6)));
+    // Planks across the mat, each seam a soft darker line.
+    for (double y = 70 + 62; y < 690; y += 62)
+        rect(c, 30, y, w - 60, 3, Fill::solid(withAlpha(shade(pal::wood, -0.2), 0.35)), Line::none());
     // Bunting between the two buttons.
     const Colour flags[] = {pal::red, pal::yellow, pal::blue, pal::green, pal::violet, pal::orange};
     auto sag = [](double x) { return 18 + 24 * std::sin((x - 150) / 724 * M_PI); };

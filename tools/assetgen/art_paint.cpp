@@ -67,14 +67,14 @@ void boardPanel(Canvas& c) {
 void timerPanel(Canvas& c) {
     const double w = c.width(), h = c.height();
     roundRect(c, 6, 6, w - 12, h - 14, (h - 14) / 2, Fill::soft(pal::violet));
-    const double cx = 34, cy = (h - 8) / 2;
-    circle(c, cx, cy, 24, Fill::soft(pal::white));
+    const double cx = 30, cy = (h - 8) / 2;
+    circle(c, cx, cy, 21, Fill::soft(pal::white));
     stroke(
         c,
         [=](cairo_t* cr) {
-            cairo_move_to(cr, cx, cy - 15);
+            cairo_move_to(cr, cx, cy - 13);
             cairo_line_to(cr, cx, cy);
-            cairo_line_to(cr, cx + 11, cy + 6);
+            cairo_line_to(cr, cx + 10, cy + 5);
         },
         5, pal::outline);
     // A darker well behind the stars.
