@@ -41,9 +41,6 @@ public:
     /// The one-second timer.
     void cekWaktu(float dt);
 
-    /// Lamb i (0..14).
-    eng::Sprite* lamb(int i) const { return lambs[i]; }
-
     // Nodes, owned by the node tree.
     eng::Sprite* background = nullptr;
     eng::Sprite* boardPanel = nullptr;

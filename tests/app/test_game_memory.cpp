@@ -146,15 +146,27 @@ size_t effectsFrom(const RunLog& r, const std::string& name, double t) {
 // --- Dealing ---
 
 // In-process: the deal of every stage, straight from the screen's own tables.
-TEST(SceneGameMemory, EachStageDealsTheFirstHalfOfAFreshPermutationTwice) {
-    eng::setHeadless(true);
-    eng::Files::setAssetRoot(PIMMY_ASSETS_DIR);
-    eng::Audio::init(true);
-    eng::Audio::setAssetRoot(PIMMY_ASSETS_DIR);
-    eng::Director::get().reset();
-    eng::Director::get().runWithScene(ScreenRegistry::create("SceneGameMemory"));
-    eng::Director::get().step(1.0 / 60);
-    auto* game = dynamic_cast<SceneGameMemory*>(eng::Director::get().getRunningScene()->getChildByTag(1));
+class MemoryDeal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::setHeadless(true);
+        eng::Files::setAssetRoot(PIMMY_ASSETS_DIR);
+        eng::Audio::init(true);
+        eng::Audio::setAssetRoot(PIMMY_ASSETS_DIR);
+        eng::Director::get().reset();
+        eng::Director::get().runWithScene(ScreenRegistry::create("SceneGameMemory"));
+        eng::Director::get().step(1.0 / 60);
+        game = dynamic_cast<SceneGameMemory*>(eng::Director::get().getRunningScene()->getChildByTag(1));
+    }
+    void TearDown() override {
+        eng::Director::get().reset();
+        eng::Scheduler::get().clear();
+        eng::Audio::end();
+    }
+    SceneGameMemory* game = nullptr;
+};
+
+TEST_F(MemoryDeal, EachStageDealsTheFirstHalfOfAFreshPermutationTwice) {
     ASSERT_NE(game, nullptr);
     const int sizes[SceneGameMemory::kStages] = {4, 6, 8, 10, 12};
     for (int round = 0; round < 3; ++round)
@@ -179,9 +191,6 @@ TEST(SceneGameMemory, EachStageDealsTheFirstHalfOfAFreshPermutationTwice) {
             EXPECT_EQ(cards, n);
             EXPECT_FALSE(game->ready);
         }
-    eng::Director::get().reset();
-    eng::Scheduler::get().clear();
-    eng::Audio::end();
 }
 
 TEST(SceneGameMemory, EveryLaunchDealsTheSameStageOneFaceUpDuringThePreview) {

@@ -109,18 +109,18 @@ protected:
         eng::InputDispatcher::get().touchBegan(0, p, eng::Director::get().designToView(p));
         eng::InputDispatcher::get().touchEnded(0, p, eng::Director::get().designToView(p));
     }
-    void tapLamb(int i) { tap(game->lamb(i)->getPosition()); }
+    void tapLamb(int i) { tap(game->lambs[i]->getPosition()); }
 
     bool boardInOneColour() const {
         for (int i = 1; i < game->lambCount; ++i)
-            if (game->lamb(i)->getTag() != game->lamb(0)->getTag()) return false;
+            if (game->lambs[i]->getTag() != game->lambs[0]->getTag()) return false;
         return true;
     }
     /// Lets the lambs grow in, then taps every lamb that differs from lamb 0.
     void finishBoard() {
         stepFor(0.3);
         for (int i = 1; i < game->lambCount; ++i)
-            if (game->lamb(i)->getTag() != game->lamb(0)->getTag()) tapLamb(i);
+            if (game->lambs[i]->getTag() != game->lambs[0]->getTag()) tapLamb(i);
         ASSERT_TRUE(boardInOneColour());
     }
     /// Finishes `n` boards, each followed by the pause to the next deal.
@@ -162,9 +162,9 @@ TEST_F(PaintGame, EveryFreshBoardHasTwoColoursAndIsNeverFinished) {
         ASSERT_EQ(game->lambCount, kLambs[level - 1]);
         EXPECT_NE(game->firstColour, game->secondColour);
         EXPECT_FALSE(boardInOneColour()) << "round " << round;
-        EXPECT_NE(game->lamb(0)->getTag(), game->lamb(1)->getTag());
+        EXPECT_NE(game->lambs[0]->getTag(), game->lambs[1]->getTag());
         for (int i = 0; i < Game::kMaxLambs; ++i) {
-            eng::Sprite* l = game->lamb(i);
+            eng::Sprite* l = game->lambs[i];
             EXPECT_EQ(l->isVisible(), i < game->lambCount) << i;
             if (i >= game->lambCount) continue;
             EXPECT_TRUE(l->getTag() == game->firstColour || l->getTag() == game->secondColour);
@@ -178,9 +178,9 @@ TEST_F(PaintGame, EveryFreshBoardHasTwoColoursAndIsNeverFinished) {
     // The places of the biggest board, 50 below the table's rows.
     game->level = 4;
     game->generateRandom();
-    EXPECT_EQ(game->lamb(0)->getPosition(), eng::Vec2(268, 452));
-    EXPECT_EQ(game->lamb(14)->getPosition(), eng::Vec2(760, 220));
-    EXPECT_EQ(game->lamb(5)->getPosition(), eng::Vec2(268, 336));
+    EXPECT_EQ(game->lambs[0]->getPosition(), eng::Vec2(268, 452));
+    EXPECT_EQ(game->lambs[14]->getPosition(), eng::Vec2(760, 220));
+    EXPECT_EQ(game->lambs[5]->getPosition(), eng::Vec2(268, 336));
 }
 
 TEST_F(PaintGame, ATapSwitchesOneLambAndAFinishedBoardDealsTheNextAfterFourTenths) {
@@ -188,30 +188,30 @@ TEST_F(PaintGame, ATapSwitchesOneLambAndAFinishedBoardDealsTheNextAfterFourTenth
     stepFor(0.3);
     // A tap beside every lamb is claimed and changes nothing.
     std::vector<int> before;
-    for (int i = 0; i < game->lambCount; ++i) before.push_back(game->lamb(i)->getTag());
+    for (int i = 0; i < game->lambCount; ++i) before.push_back(game->lambs[i]->getTag());
     tap({120, 200});
-    for (int i = 0; i < game->lambCount; ++i) EXPECT_EQ(game->lamb(i)->getTag(), before[i]);
+    for (int i = 0; i < game->lambCount; ++i) EXPECT_EQ(game->lambs[i]->getTag(), before[i]);
     EXPECT_EQ(effectCount("sfx/touchdomba"), 0);
 
     // A lamb of the colour most lambs wear: switching it never finishes the board.
     int ofFirst = 0;
-    for (int i = 0; i < game->lambCount; ++i) ofFirst += game->lamb(i)->getTag() == game->firstColour;
+    for (int i = 0; i < game->lambCount; ++i) ofFirst += game->lambs[i]->getTag() == game->firstColour;
     const int majority = 2 * ofFirst >= game->lambCount ? game->firstColour : game->secondColour;
     int pick = 0;
-    while (game->lamb(pick)->getTag() != majority) ++pick;
-    const int was = game->lamb(pick)->getTag();
+    while (game->lambs[pick]->getTag() != majority) ++pick;
+    const int was = game->lambs[pick]->getTag();
     tapLamb(pick);
-    EXPECT_NE(game->lamb(pick)->getTag(), was);
-    EXPECT_TRUE(game->lamb(pick)->getTag() == game->firstColour ||
-                game->lamb(pick)->getTag() == game->secondColour);
+    EXPECT_NE(game->lambs[pick]->getTag(), was);
+    EXPECT_TRUE(game->lambs[pick]->getTag() == game->firstColour ||
+                game->lambs[pick]->getTag() == game->secondColour);
     EXPECT_EQ(effectCount("sfx/touchdomba"), 1);
     tapLamb(pick);
-    EXPECT_EQ(game->lamb(pick)->getTag(), was);
+    EXPECT_EQ(game->lambs[pick]->getTag(), was);
     stepFor(0.5);
     EXPECT_EQ(game->level, 1);
 
     for (int i = 1; i < game->lambCount; ++i)
-        if (game->lamb(i)->getTag() != game->lamb(0)->getTag()) tapLamb(i);
+        if (game->lambs[i]->getTag() != game->lambs[0]->getTag()) tapLamb(i);
     ASSERT_TRUE(boardInOneColour());
     EXPECT_EQ(game->level, 1);
     stepFor(0.4 - kFrame);
@@ -251,7 +251,7 @@ TEST_F(PaintGame, EveryFifthBoardLightsAStarAndTheFifthStarWinsWithFive) {
     stepFor(0.4 + kFrame);
     EXPECT_EQ(litStars(), 5);
     EXPECT_TRUE(game->frozen);
-    for (int i = 0; i < Game::kMaxLambs; ++i) EXPECT_FALSE(game->lamb(i)->isVisible()) << "no sixth board";
+    for (int i = 0; i < Game::kMaxLambs; ++i) EXPECT_FALSE(game->lambs[i]->isVisible()) << "no sixth board";
     // Taps on the empty board do nothing, and the clock has stopped.
     tap({451, 414});
     const std::string clock = game->timerLabel->getString();
@@ -284,9 +284,9 @@ TEST_F(PaintGame, ATimeOutWithKStarsSendsKAndTheClockStopsAtZero) {
         EXPECT_EQ(effectCount("sfx/timering"), 1);
         EXPECT_TRUE(game->frozen);
         // The board stays as it was, and no tap changes it now.
-        const int tag = game->lamb(1)->getTag();
+        const int tag = game->lambs[1]->getTag();
         tapLamb(1);
-        EXPECT_EQ(game->lamb(1)->getTag(), tag);
+        EXPECT_EQ(game->lambs[1]->getTag(), tag);
         stepFor(1.4);
         EXPECT_EQ(game->secondsLeft, 0);
         EXPECT_EQ(game->timerLabel->getString(), "00:00");
