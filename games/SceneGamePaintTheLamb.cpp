@@ -216,7 +216,7 @@ void SceneGamePaintTheLamb::generateRandom() {
         secondColour = GlobalVar::getRandom(0, kColours - 1);
     } while (secondColour == firstColour);
 
-    lambCount = kBoards[level <= kLevels ? level - 1 : kLevels - 1].lambs;
+    lambCount = kBoards[level - 1].lambs;
     for (int i = 0; i < lambCount; ++i) {
         lambDraw[i] = GlobalVar::getRandom(0, 1);
         // Lambs 0 and 1 always differ, so a fresh board is never already finished.
