@@ -68,6 +68,7 @@ constexpr float kSinkDepth = 100;
 constexpr float kSinkSeconds = 0.5f;
 constexpr const char* kTimerKey = "checkTimer";
 constexpr float kTimerBoxWidth = 140;
+constexpr const char* kResetKey = "resetAnimDomba";
 
 template <size_t N>
 std::vector<RefPtr<SpriteFrame>> sheetFrames(const char* sheet, const Vec2 (&corners)[N]) {
@@ -201,6 +202,9 @@ void SceneGameLambAdventure::Button2Callback(Node* sender) {
 }
 
 void SceneGameLambAdventure::moveBox() {
+    // On frames shorter than the reset's 0.01 s, a jump could be pressed before a big landing's
+    // reset runs; the reset would then cut the new hop and leave the lamb hanging in the air.
+    unschedule(kResetKey);
     domba->stopAllActions();
     VornaAudio::playEffect("sfx/jump", false);
     const Jump& jump = bigJump ? kBigJump : kSmallJump;
@@ -275,7 +279,7 @@ void SceneGameLambAdventure::checkCollision() {
 
     if (safe) {
         setJumpButtonsEnabled(true);
-        if (bigJump) scheduleOnce([this](float dt) { resetAnimDomba(dt); }, 0.01f, "resetAnimDomba");
+        if (bigJump) scheduleOnce([this](float dt) { resetAnimDomba(dt); }, 0.01f, kResetKey);
         return;
     }
 
