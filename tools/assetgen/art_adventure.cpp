@@ -73,7 +73,12 @@ void mountainStrip(Canvas& c) {
     {
         Saved s(c);
         cairo_t* cr = c.cr();
-        cairo_rectangle(cr, 0, 0, kTile, 175);
+        // The snow line wanders a little, as snow lies on real slopes.
+        cairo_move_to(cr, 0, 0);
+        for (int x = 0; x <= kTile; x += 8)
+            cairo_line_to(cr, x, 172 + wave(x, 10, 13, 0.7) + wave(x, 5, 29, 0));
+        cairo_line_to(cr, kTile, 0);
+        cairo_close_path(cr);
         cairo_clip(cr);
         range(300, 190, 3, 16, 7, 0.3, Fill::solid(withAlpha(pal::white, 0.9)));
     }
@@ -307,11 +312,7 @@ const Register adventureSounds([] {
     sound("sfx/title_bermain6.ogg", [] { return speak("Lamb adventure! Jump, little lamb!"); });
     sound("sfx/jump.ogg", jumpSound);
     sound("sfx/lumpur.ogg", mudSound);
-    sound("sfx/domba.ogg", [] {
-        Sound s = baa();
-        s.kind = SoundKind::Voice;
-        return s;
-    });
+    sound("sfx/domba.ogg", baa);
 });
 
 // Shared by every play game (the back button, the timer's tick and ring). When another game's
