@@ -20,6 +20,7 @@
 #include "eng/director.h"
 #include "eng/event_log.h"
 #include "eng/files.h"
+#include "eng/image.h"
 #include "eng/input.h"
 #include "eng/label.h"
 #include "eng/platform.h"
@@ -543,6 +544,60 @@ TEST(LambAdventureCourse, ResultBandsEndAtTheirEdges) {
     const int cases[][2] = {{0, 0},  {1, 1},  {4, 1},  {5, 2},  {9, 2},  {10, 3},
                             {14, 3}, {15, 4}, {19, 4}, {20, 5}, {21, 5}, {200, 5}};
     for (const auto& c : cases) EXPECT_EQ(adventure::resultForScore(c[0]), c[1]) << c[0];
+}
+
+// The pictures agree with the landing test: standing, the lamb's hooves rest on a box's top edge
+// well inside the box, and over a gap they are clearly clear of the boxes on either side, while
+// the landing rectangle meets the box under it and neither neighbour.
+TEST(LambAdventureCourse, TheLambStandsOnABoxOrOverAGapAsTheLandingTestDecides) {
+    struct Ink {
+        int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    };
+    // Opaque pixels of one rectangle of a picture (the lamb's shadow is faint and does not count).
+    auto ink = [](const eng::Image& im, int x0, int y0, int w, int h) {
+        Ink k;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                if (im.rgba[size_t(y * im.width + x) * 4 + 3] > 128) {
+                    k.left = std::min(k.left, x - x0), k.right = std::max(k.right, x - x0);
+                    k.top = std::min(k.top, y - y0), k.bottom = std::max(k.bottom, y - y0);
+                }
+        return k;
+    };
+    auto sheet = eng::loadImageFile(PIMMY_ASSETS_DIR "/gfx/SceneGameLambAdventure/DombaLari.png");
+    auto boxPicture = eng::loadImageFile(PIMMY_ASSETS_DIR "/gfx/SceneGameLambAdventure/BoxKayu.png");
+    ASSERT_TRUE(sheet && boxPicture);
+    ASSERT_EQ(sheet->width, 400);
+    ASSERT_EQ(sheet->height, 800);
+    const Ink box = ink(*boxPicture, 0, 0, boxPicture->width, boxPicture->height);
+    const float boxLeft = adventure::kRowAX - boxPicture->width / 2.0f + box.left;
+    const float boxRight = adventure::kRowAX - boxPicture->width / 2.0f + box.right;
+    const float boxTop = adventure::kBoxY + boxPicture->height / 2.0f - box.top;
+
+    for (int f = 0; f < 8; ++f) {
+        SCOPED_TRACE(f);
+        // The hooves: the lowest 12 rows of the lamb's ink.
+        const Ink whole = ink(*sheet, (f % 2) * 200, (f / 2) * 200, 200, 200);
+        const Ink hooves = ink(*sheet, (f % 2) * 200, (f / 2) * 200 + whole.bottom - 12, 200, 13);
+        const float hoofY = adventure::kLambY + 100 - whole.bottom;
+        const float hoofLeft = adventure::kLambX - 100 + hooves.left;
+        const float hoofRight = adventure::kLambX - 100 + hooves.right;
+        EXPECT_NEAR(hoofY, boxTop, 4) << "hooves on the box top";
+        EXPECT_GE(hoofLeft - boxLeft, 20) << "well inside the box";
+        EXPECT_GE(boxRight - hoofRight, 20) << "well inside the box";
+        // Over a gap the boxes either side are a slot away.
+        EXPECT_GE(hoofLeft - (boxRight - adventure::kSlot), 20) << "clear of the box behind";
+        EXPECT_GE((boxLeft + adventure::kSlot) - hoofRight, 20) << "clear of the box ahead";
+    }
+    const eng::Rect feet = adventure::landingRect({adventure::kLambX, adventure::kLambY}, {200, 200});
+    const eng::Size boxSize{float(boxPicture->width), float(boxPicture->height)};
+    auto boxAt = [&](float x) {
+        return eng::Rect{x - boxSize.width / 2, adventure::kBoxY - boxSize.height / 2, boxSize.width,
+                         boxSize.height};
+    };
+    EXPECT_TRUE(feet.intersectsRect(boxAt(adventure::kRowAX)));
+    EXPECT_FALSE(feet.intersectsRect(boxAt(adventure::kRowAX - adventure::kSlot)));
+    EXPECT_FALSE(feet.intersectsRect(boxAt(adventure::kRowAX + adventure::kSlot)));
 }
 
 // Time running out while the lamb is in the air drops that jump's landing check: over a gap it
