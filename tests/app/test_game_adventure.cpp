@@ -520,6 +520,7 @@ TEST_F(AdventureInProcess, AFallEndsTheGameWithTheScoresVerdict) {
             ASSERT_TRUE(untilReady());
             const std::vector<Slot> ahead = slotsAhead(boxes());
             if (game->score >= wanted && ahead[1] == Slot::Gap) break;
+            ASSERT_FALSE(nextJump(ahead).empty());
             jump(nextJump(ahead));
             frames(1);
         }
