@@ -315,12 +315,4 @@ const Register adventureSounds([] {
     sound("sfx/domba.ogg", baa);
 });
 
-// Shared by every play game (the back button, the timer's tick and ring). When another game's
-// art brings the same files, keep one copy of this group.
-const Register playGameShared([] {
-    buttonPair("gfx/ButtonBack", 120, 120, pal::orange, Picto::ArrowBack);
-    sound("sfx/timetick.ogg", woodBlock);
-    sound("sfx/timering.ogg", bell);
-});
-
 }  // namespace

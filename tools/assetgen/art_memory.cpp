@@ -21,12 +21,6 @@ const Colour kBrown = rgb(0x9a5b32);
 const Colour kCream = rgb(0xfff3d6);
 const Colour kLeaf = rgb(0x4caf50);
 
-bool isRegistered(const std::string& path) {
-    for (const Asset& a : Registry::instance().assets())
-        if (a.path == path) return true;
-    return false;
-}
-
 double rad(double deg) {
     return deg * M_PI / 180;
 }
@@ -410,9 +404,6 @@ const Register memoryArt([] {
     for (int s = 0; s < 5; ++s)
         image(dir + "TextWin" + std::to_string(s + 1) + ".png", 640, 200,
               [s](Canvas& c) { winBanner(c, s); });
-    // The back button is shared by the play games: whichever registers first draws it.
-    if (!isRegistered("gfx/ButtonBack1.png"))
-        buttonPair("gfx/ButtonBack", 120, 120, pal::orange, Picto::ArrowBack);
 });
 
 // --- Sounds ---

@@ -13,12 +13,6 @@ using namespace ag;
 // The four wool colours, far apart in hue and lightness so a child tells them apart at once.
 const Colour kWool[4] = {rgb(0xf05a5a), rgb(0xffd23b), rgb(0x3f8ff5), rgb(0x5cc94f)};
 
-bool isRegistered(const std::string& path) {
-    for (const Asset& a : Registry::instance().assets())
-        if (a.path == path) return true;
-    return false;
-}
-
 // --- Scenery and panels ---
 
 void background(Canvas& c) {
@@ -164,9 +158,6 @@ Sound paintSplat() {
 const Register paintSounds([] {
     sound("sfx/title_bermain5.ogg", [] { return speak("Paint the lamb! Make all the lambs one colour!"); });
     sound("sfx/touchdomba.ogg", paintSplat);
-    // The clock sounds are shared with the other timed game: whichever registers first makes them.
-    if (!isRegistered("sfx/timetick.ogg")) sound("sfx/timetick.ogg", woodBlock);
-    if (!isRegistered("sfx/timering.ogg")) sound("sfx/timering.ogg", bell);
 });
 
 }  // namespace

@@ -183,6 +183,8 @@ const Register sharedArt([] {
     image("gfx/LogoVorna.png", 110, 90, logoPicture);
     buttonPair("gfx/ButtonHome", 120, 120, pal::blue, Picto::House);
     buttonPair("gfx/ButtonClose", 110, 110, pal::red, Picto::Close);
+    // The play games' way back to the game chooser.
+    buttonPair("gfx/ButtonBack", 120, 120, pal::orange, Picto::ArrowBack);
     image("gfx/Background.png", 1024, 768, dialogBackdrop);
     image("gfx/Box.png", 860, 600, dialogBox);
 });
@@ -219,6 +221,11 @@ Sound gameplayTheme() {
     return renderTune(t);
 }
 
-const Register sharedSound([] { sound("sfx/gameplay.ogg", gameplayTheme); });
+const Register sharedSound([] {
+    sound("sfx/gameplay.ogg", gameplayTheme);
+    // The play games' clock: a tick for each of the last seconds, a ring when time is up.
+    sound("sfx/timetick.ogg", woodBlock);
+    sound("sfx/timering.ogg", bell);
+});
 
 }  // namespace
