@@ -1,5 +1,5 @@
 // The JNI host against a real JVM: the test starts one through the invocation API, the JVM
-// loads the core's shared library, and stand-in host classes in Java (tests/jni/*.java)
+// loads the core's shared library, and stand-in host classes in Java (tests/jni/host/)
 // record what crossed. -Xcheck:jni makes the JVM report misuse (leaked local references,
 // calls with an exception pending) on standard output, which the tests watch.
 #include <jni.h>
@@ -29,10 +29,13 @@ namespace {
 
 using Call = std::vector<std::u16string>;
 
-// One JVM per process (a JVM cannot be started twice), with the core loaded into it by Java.
+// One JVM per process (a JVM cannot be started twice). Its class path holds only
+// pimmyboot.Boot, which loads the host classes with a class loader of their own and has them
+// load the core, as an Android app does; `loader` is that class loader.
 struct Jvm {
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
+    jobject loader = nullptr;
 
     static Jvm& get() {
         static Jvm jvm = start();
@@ -41,7 +44,7 @@ struct Jvm {
 
     static Jvm start() {
         Jvm j;
-        std::string classPath = std::string("-Djava.class.path=") + PIMMY_JNI_CLASSES;
+        std::string classPath = std::string("-Djava.class.path=") + PIMMY_JNI_CLASSES + "/boot";
         std::string opts[] = {classPath,          "-Xcheck:jni", "-Xrs",
                               "-XX:+UseSerialGC", "-Xmx64m",     "-XX:TieredStopAtLevel=1"};
         std::vector<JavaVMOption> options;
@@ -51,22 +54,30 @@ struct Jvm {
             ADD_FAILURE() << "the JVM did not start";
             return j;
         }
-        jclass driver = j.env->FindClass("pimmytest/HostDriver");
-        jmethodID load =
-            driver ? j.env->GetStaticMethodID(driver, "loadCore", "(Ljava/lang/String;)V") : nullptr;
-        if (!load) {
-            j.env->ExceptionDescribe();
-            ADD_FAILURE() << "pimmytest.HostDriver.loadCore is missing";
+        JNIEnv* env = j.env;
+        jclass boot = env->FindClass("pimmyboot/Boot");
+        jmethodID start =
+            boot ? env->GetStaticMethodID(boot, "start",
+                                          "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/ClassLoader;")
+                 : nullptr;
+        if (!start) {
+            env->ExceptionDescribe();
+            ADD_FAILURE() << "pimmyboot.Boot.start is missing";
             return j;
         }
-        jstring path = j.env->NewStringUTF(PIMMY_JNI_LIBRARY);
-        j.env->CallStaticVoidMethod(driver, load, path);
-        if (j.env->ExceptionCheck()) {
-            j.env->ExceptionDescribe();
-            ADD_FAILURE() << "the core library did not load";
+        jstring classes = env->NewStringUTF(PIMMY_JNI_CLASSES "/host");
+        jstring library = env->NewStringUTF(PIMMY_JNI_LIBRARY);
+        jobject loader = env->CallStaticObjectMethod(boot, start, classes, library);
+        if (env->ExceptionCheck()) {
+            env->ExceptionDescribe();
+            ADD_FAILURE() << "the host classes or the core did not load";
+        } else {
+            j.loader = env->NewGlobalRef(loader);
         }
-        j.env->DeleteLocalRef(path);
-        j.env->DeleteLocalRef(driver);
+        env->DeleteLocalRef(loader);
+        env->DeleteLocalRef(library);
+        env->DeleteLocalRef(classes);
+        env->DeleteLocalRef(boot);
         return j;
     }
 };
@@ -82,6 +93,7 @@ protected:
         vm = Jvm::get().vm;
         env = Jvm::get().env;
         ASSERT_NE(vm, nullptr);
+        ASSERT_NE(Jvm::get().loader, nullptr);
         ASSERT_EQ(JniHost::loadedVM(), vm) << "JNI_OnLoad did not run";
         ASSERT_TRUE(JniHost::installIfLoaded());
         host = dynamic_cast<JniHost*>(&HostBridge::get());
@@ -104,9 +116,21 @@ protected:
         ADD_FAILURE() << what << " threw";
     }
 
+    // A host class, through the class loader the host classes were loaded with.
     jclass cls(const char* path) {
-        jclass c = env->FindClass(path);
+        std::string dotted = path;
+        std::replace(dotted.begin(), dotted.end(), '/', '.');
+        jclass loaderClass = env->FindClass("java/lang/ClassLoader");
+        check("ClassLoader");
+        jmethodID loadClass =
+            env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+        check("ClassLoader.loadClass");
+        jstring name = env->NewStringUTF(dotted.c_str());
+        check("NewStringUTF");
+        auto c = static_cast<jclass>(env->CallObjectMethod(Jvm::get().loader, loadClass, name));
         check(path);
+        env->DeleteLocalRef(name);
+        env->DeleteLocalRef(loaderClass);
         return c;
     }
 
@@ -390,6 +414,20 @@ TEST_F(JniHostTest, CallsFromOtherThreadsAttachForTheCallAndDetachAfter) {
         JNIEnv* e = nullptr;
         return vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6) == JNI_OK;
     };
+    // As on Android, a thread attached from native code sees only the system classes, so the
+    // host's classes must have been found while the library loaded.
+    bool foundByName = true;
+    std::thread probe([&] {
+        JNIEnv* e = nullptr;
+        ASSERT_EQ(vm->AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr), JNI_OK);
+        jclass c = e->FindClass(hostmethod::kCreativeWrapper);
+        foundByName = c != nullptr;
+        e->ExceptionClear();
+        vm->DetachCurrentThread();
+    });
+    probe.join();
+    EXPECT_FALSE(foundByName);
+
     std::vector<std::thread> threads;
     std::vector<int> before(4, -1), after(4, -1);
     for (int t = 0; t < 4; ++t) {
