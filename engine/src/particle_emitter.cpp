@@ -24,6 +24,39 @@ uint8_t toByte(float v) {
     return uint8_t(clamp01(v) * 255.0f + 0.5f);
 }
 
+// Sine and cosine of an angle in degrees, to float precision, without a library call: every
+// particle spins, and the call was a quarter of the busiest frame. The angle is brought into
+// [-45, 45] degrees in double, so spins of thousands of degrees stay exact, and then the short
+// Taylor series are good to a few parts in 10^8.
+void sinCosDegrees(float degrees, float& s, float& c) {
+    const double quarters = double(degrees) * (1.0 / 90.0);
+    // Rounded by truncation, which compiles inline (a library round was most of the cost).
+    const long long q = static_cast<long long>(quarters + (quarters >= 0 ? 0.5 : -0.5));
+    const float x = float((quarters - double(q)) * 1.5707963267948966);
+    const float x2 = x * x;
+    const float sx =
+        x * (1 + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880)))));
+    const float cx = 1 + x2 * (-0.5f + x2 * (1.0f / 24 + x2 * (-1.0f / 720 + x2 * (1.0f / 40320))));
+    switch (int(q & 3)) {
+        case 0:
+            s = sx;
+            c = cx;
+            break;
+        case 1:
+            s = cx;
+            c = -sx;
+            break;
+        case 2:
+            s = -sx;
+            c = -cx;
+            break;
+        default:
+            s = -cx;
+            c = sx;
+            break;
+    }
+}
+
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(int totalParticles) {
@@ -209,36 +242,48 @@ void ParticleSystem::draw(Renderer& r, const Affine& toWorld, uint8_t displayedO
     Affine local = nodeToParentTransform();
     // A zero scale shows nothing (and has no inverse).
     if (local.a * local.d - local.b * local.c == 0) return;
-    // Particles sit at their birth points in the parent's space, not at the emitter's.
-    Affine parentToWorld = toWorld * local.inverse();
+    // The transforms, once for the whole emitter and straight into target pixels: particles sit
+    // at their birth points in the parent's space (`atBirth`), and their offsets, sizes and spins
+    // turn and scale with the emitter itself (`spread`, the linear part of its whole transform).
+    const Affine toPixels = r.projection() * toWorld;
+    const Affine atBirth = r.projection() * (toWorld * local.inverse());
+    const float la = toPixels.a, lb = toPixels.b, lc = toPixels.c, ld = toPixels.d;
 
-    static const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
     const BlendMode mode = blendAdditive_ ? BlendMode::Additive : BlendMode::Normal;
     const float opacity = displayedOpacity / 255.0f;
     const float tintR = color_.r / 255.0f, tintG = color_.g / 255.0f, tintB = color_.b / 255.0f;
-    Texture* tex = texture_.get();
 
+    Vertex* out = r.reserveQuads(texture_.get(), mode, int(particles_.size()));
+    int written = 0;
     for (const Particle& p : particles_) {
         if (p.size <= 0) continue;
         Color4B c{toByte(p.color.r * tintR), toByte(p.color.g * tintG), toByte(p.color.b * tintB),
                   toByte(p.color.a * opacity)};
         if (c.a == 0) continue;
-        Vec2 centre = parentToWorld.apply(p.origin);
-        centre += Vec2(toWorld.a * p.pos.x + toWorld.c * p.pos.y, toWorld.b * p.pos.x + toWorld.d * p.pos.y);
+        Vec2 centre = atBirth.apply(p.origin);
+        centre += Vec2(la * p.pos.x + lc * p.pos.y, lb * p.pos.x + ld * p.pos.y);
         // Half-size edge vectors of the square, turned clockwise by the spin, then by the
         // emitter's own scale and rotation.
         float h = p.size * 0.5f;
         float cs = h, sn = 0;
         if (p.rotation != 0) {
-            float rad = -p.rotation * kPi / 180.0f;
-            cs = std::cos(rad) * h;
-            sn = std::sin(rad) * h;
+            // Clockwise: the turn is by -rotation.
+            float sinR, cosR;
+            sinCosDegrees(p.rotation, sinR, cosR);
+            cs = cosR * h;
+            sn = -sinR * h;
         }
-        Vec2 ex{toWorld.a * cs + toWorld.c * sn, toWorld.b * cs + toWorld.d * sn};
-        Vec2 ey{toWorld.a * -sn + toWorld.c * cs, toWorld.b * -sn + toWorld.d * cs};
-        Vec2 corners[4] = {centre - ex - ey, centre + ex - ey, centre + ex + ey, centre - ex + ey};
-        r.drawQuad(tex, mode, corners, uv, c);
+        const float exX = la * cs + lc * sn, exY = lb * cs + ld * sn;
+        const float eyX = la * -sn + lc * cs, eyY = lb * -sn + ld * cs;
+        Vertex* v = out + written * 4;
+        // Corners bottom-left, bottom-right, top-right, top-left, with the texture's rows top down.
+        v[0] = {centre.x - exX - eyX, centre.y - exY - eyY, c, 0, 1};
+        v[1] = {centre.x + exX - eyX, centre.y + exY - eyY, c, 1, 1};
+        v[2] = {centre.x + exX + eyX, centre.y + exY + eyY, c, 1, 0};
+        v[3] = {centre.x - exX + eyX, centre.y - exY + eyY, c, 0, 0};
+        ++written;
     }
+    r.commitQuads(written);
 }
 
 void ParticleSystem::dumpFields(std::vector<EventField>& out) const {

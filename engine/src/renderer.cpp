@@ -4,20 +4,39 @@
 
 namespace eng {
 
-void Renderer::drawQuad(Texture* texture, BlendMode mode, const Vec2 corners[4], const float uv[8], Color4B color) {
+// --- The batch ---
+
+void Renderer::grow(int quads) {
+    size_t need = size_t(vertexCount_) + size_t(quads) * 4;
+    size_t cap = std::max<size_t>(vertices_.size() * 2, 1024);
+    while (cap < need) cap *= 2;
+    vertices_.resize(cap);
+}
+
+Vertex* Renderer::reserveQuads(Texture* texture, BlendMode mode, int maxQuads) {
     if (texture != batchTexture_ || mode != batchMode_) {
         flush();
         batchTexture_ = texture;
         batchMode_ = mode;
     }
-    int base = int(vertices_.size());
+    if (size_t(vertexCount_) + size_t(maxQuads) * 4 > vertices_.size()) grow(maxQuads);
+    return vertices_.data() + vertexCount_;
+}
+
+void Renderer::commitQuads(int written) {
+    vertexCount_ += written * 4;
+    quadsSubmitted += written;
+}
+
+void Renderer::drawQuad(Texture* texture, BlendMode mode, const Vec2 corners[4], const float uv[8],
+                        Color4B color) {
+    Vertex* v = reserveQuads(texture, mode, 1);
+    const Affine& m = projection_;
     for (int i = 0; i < 4; ++i) {
-        Vec2 p = projection_.apply(corners[i]);
-        vertices_.push_back({p.x, p.y, color, uv[i * 2], uv[i * 2 + 1]});
+        const Vec2 p = corners[i];
+        v[i] = {m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty, color, uv[i * 2], uv[i * 2 + 1]};
     }
-    const int quad[6] = {0, 1, 2, 0, 2, 3};
-    for (int q : quad) indices_.push_back(base + q);
-    ++quadsSubmitted;
+    commitQuads(1);
 }
 
 void Renderer::drawRect(const Vec2 corners[4], Color4B color) {
@@ -26,19 +45,27 @@ void Renderer::drawRect(const Vec2 corners[4], Color4B color) {
 }
 
 void Renderer::flush() {
-    if (indices_.empty()) return;
-    backend_->drawGeometry(batchTexture_, batchMode_, vertices_.data(), int(vertices_.size()), indices_.data(),
-                           int(indices_.size()));
+    if (vertexCount_ == 0) return;
+    const int quads = vertexCount_ / 4;
+    if (indices_.size() < size_t(quads) * 6) {
+        size_t have = indices_.size() / 6;
+        indices_.resize(vertices_.size() / 4 * 6);
+        for (size_t q = have; q < indices_.size() / 6; ++q) {
+            const int base = int(q * 4);
+            const int quad[6] = {0, 1, 2, 0, 2, 3};
+            for (int k = 0; k < 6; ++k) indices_[q * 6 + k] = base + quad[k];
+        }
+    }
+    backend_->drawGeometry(batchTexture_, batchMode_, vertices_.data(), vertexCount_, indices_.data(),
+                           quads * 6);
     backend_->drawCalls++;
-    vertices_.clear();
-    indices_.clear();
+    vertexCount_ = 0;
 }
 
 void Renderer::clear(Color4B c) {
     flush();
     backend_->clear(c);
 }
-
 namespace {
 
 class NullBackend : public RenderBackend {

@@ -14,9 +14,9 @@ class Texture;
 enum class BlendMode { Normal, Additive };
 
 struct Vertex {
-    float x, y;        // target pixels, origin top left
-    Color4B color;     // tint and opacity
-    float u, v;        // texture coordinates 0..1
+    float x, y;     // target pixels, origin top left
+    Color4B color;  // tint and opacity
+    float u, v;     // texture coordinates 0..1
 };
 
 // What a platform provides to draw: the window's accelerated renderer, the headless software
@@ -51,13 +51,21 @@ public:
     RenderBackend* backend() const { return backend_; }
 
     /// Design-space to target-pixel mapping in force (set by the director and render textures).
-    void setProjection(const Affine& designToPixels) { flush(); projection_ = designToPixels; }
+    void setProjection(const Affine& designToPixels) {
+        flush();
+        projection_ = designToPixels;
+    }
     const Affine& projection() const { return projection_; }
 
     /// Queue one quad: corners bottom-left, bottom-right, top-right, top-left in design space.
     void drawQuad(Texture* texture, BlendMode mode, const Vec2 corners[4], const float uv[8], Color4B color);
     /// Queue a plain coloured rectangle (an untextured quad).
     void drawRect(const Vec2 corners[4], Color4B color);
+    /// Room for up to `maxQuads` quads of one texture and blend mode, written by the caller
+    /// as four vertices each (corners in the order of drawQuad, already in target pixels).
+    /// Valid until the matching commitQuads, which keeps the first `written` of them.
+    Vertex* reserveQuads(Texture* texture, BlendMode mode, int maxQuads);
+    void commitQuads(int written);
     /// Submit what is queued.
     void flush();
     void clear(Color4B c);
@@ -65,11 +73,16 @@ public:
     int quadsSubmitted = 0;
 
 private:
+    void grow(int quads);
+
     RenderBackend* backend_;
     Affine projection_;
     Texture* batchTexture_ = nullptr;
     BlendMode batchMode_ = BlendMode::Normal;
+    // The batch is written in place: vertices_ only ever grows, vertexCount_ says how much of it
+    // is queued, and every quad uses the same six indices, laid down once for the largest batch.
     std::vector<Vertex> vertices_;
+    int vertexCount_ = 0;
     std::vector<int> indices_;
 };
 
