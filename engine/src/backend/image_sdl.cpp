@@ -1,8 +1,20 @@
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
+
+#if __has_include(<png.h>)
+#include <png.h>
+#define PIMMY_DIRECT_PNG 1
+#else
+#define PIMMY_DIRECT_PNG 0
+#endif
 
 #include "eng/base.h"
 #include "eng/files.h"
@@ -64,6 +76,134 @@ SDL_RWops* writeToString(std::string* out) {
 }
 }  // namespace
 
+// --- Decoding ---
+
+namespace {
+
+// Refuses a size before anything is allocated for it.
+bool usableSize(long long w, long long h) {
+    if (w > 0 && h > 0 && w * h <= kMaxPixels) return true;
+    log("image: unusable size %lldx%lld", w, h);
+    return false;
+}
+
+[[maybe_unused]] bool isPNG(const void* head, size_t n) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return n >= 8 && std::memcmp(head, kSignature, 8) == 0;
+}
+
+#if PIMMY_DIRECT_PNG
+// PNGs are decoded by libpng straight into the image's own rows: no copy of the file, no
+// converted surface, no row copy. Every kind of PNG comes out as 8-bit straight RGBA.
+struct PngSource {
+    std::FILE* file = nullptr;
+    const unsigned char* bytes = nullptr;
+    size_t size = 0, at = 0;
+};
+
+void readPng(png_structp png, png_bytep out, png_size_t n) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (src->file) {
+        if (std::fread(out, 1, n, src->file) != n) png_error(png, "file ends early");
+        return;
+    }
+    if (n > src->size - src->at) png_error(png, "data ends early");
+    std::memcpy(out, src->bytes + src->at, n);
+    src->at += n;
+}
+
+void pngError(png_structp png, png_const_charp message) {
+    auto* why = static_cast<std::string*>(png_get_error_ptr(png));
+    *why = message ? message : "unknown error";
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// Only plain data crosses the jump: the image and its rows are made before it and owned here.
+bool decodePngInto(PngSource& src, Image& img, std::string& why) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, pngError, pngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        why = "out of memory";
+        return false;
+    }
+    std::vector<png_bytep> rows;
+    volatile bool ok = false;  // read after a jump back
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_read_fn(png, &src, readPng);
+        png_read_info(png, info);
+        png_uint_32 w = 0, h = 0;
+        int depth = 0, colorType = 0;
+        png_get_IHDR(png, info, &w, &h, &depth, &colorType, nullptr, nullptr, nullptr);
+        if (usableSize(w, h)) {
+            png_set_expand(png);  // palette and low-bit grey to 8 bits, transparency to alpha
+            png_set_strip_16(png);
+            png_set_gray_to_rgb(png);
+            png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+            png_set_interlace_handling(png);
+            png_read_update_info(png, info);
+            if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected pixel layout");
+            img.width = int(w);
+            img.height = int(h);
+            img.rgba.resize(size_t(w) * h * 4);
+            rows.resize(h);
+            for (png_uint_32 y = 0; y < h; ++y) rows[y] = img.rgba.data() + size_t(y) * w * 4;
+            png_read_image(png, rows.data());
+            png_read_end(png, nullptr);
+            ok = true;
+        } else {
+            why = "unusable size";
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) img = Image();
+    return ok;
+}
+#endif
+
+// The decoder of everything else (and of PNGs where libpng is not at hand), over any stream.
+std::optional<Image> decodeWithSdl(SDL_RWops* rw, size_t byteCount) {
+    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!loaded) {
+        log("image: cannot decode (%zu bytes): %s", byteCount, IMG_GetError());
+        return std::nullopt;
+    }
+    if (!usableSize(loaded->w, loaded->h)) {
+        SDL_FreeSurface(loaded);
+        return std::nullopt;
+    }
+    // Most decoders already give RGBA bytes; only the others are converted.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) {
+            log("image: cannot convert to RGBA: %s", SDL_GetError());
+            return std::nullopt;
+        }
+    }
+    Image img;
+    img.width = rgba->w;
+    img.height = rgba->h;
+    const size_t row = static_cast<size_t>(img.width) * 4;
+    SDL_LockSurface(rgba);
+    const auto* px = static_cast<const uint8_t*>(rgba->pixels);
+    if (size_t(rgba->pitch) == row) {
+        img.rgba.assign(px, px + row * img.height);
+    } else {
+        img.rgba.resize(row * img.height);
+        for (int y = 0; y < img.height; ++y)
+            std::memcpy(&img.rgba[y * row], px + static_cast<size_t>(y) * rgba->pitch, row);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return img;
+}
+
+}  // namespace
+
 std::optional<Image> loadImageMemory(const std::string& bytes) {
     if (bytes.empty()) {
         log("image: no data to decode");
@@ -73,42 +213,64 @@ std::optional<Image> loadImageMemory(const std::string& bytes) {
         log("image: data too large (%zu bytes)", bytes.size());
         return std::nullopt;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!loaded) {
-        log("image: cannot decode (%zu bytes): %s", bytes.size(), IMG_GetError());
+#if PIMMY_DIRECT_PNG
+    if (isPNG(bytes.data(), bytes.size())) {
+        PngSource src;
+        src.bytes = reinterpret_cast<const unsigned char*>(bytes.data());
+        src.size = bytes.size();
+        Image img;
+        std::string why;
+        if (decodePngInto(src, img, why)) return img;
+        log("image: cannot decode (%zu bytes): %s", bytes.size(), why.c_str());
         return std::nullopt;
     }
-    if (loaded->w <= 0 || loaded->h <= 0 || static_cast<long long>(loaded->w) * loaded->h > kMaxPixels) {
-        log("image: unusable size %dx%d", loaded->w, loaded->h);
-        SDL_FreeSurface(loaded);
-        return std::nullopt;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        log("image: cannot convert to RGBA: %s", SDL_GetError());
-        return std::nullopt;
-    }
-    Image img;
-    img.width = rgba->w;
-    img.height = rgba->h;
-    img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
-    SDL_LockSurface(rgba);
-    const size_t row = static_cast<size_t>(img.width) * 4;
-    for (int y = 0; y < img.height; ++y)
-        std::memcpy(&img.rgba[y * row],
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, row);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return img;
+#endif
+    return decodeWithSdl(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), bytes.size());
 }
 
 std::optional<Image> loadImageFile(const std::string& path) {
-    auto bytes = Files::readFile(path);
-    if (!bytes) return std::nullopt;
-    auto img = loadImageMemory(*bytes);
-    if (!img) log("image: %s is broken", Files::fullPathForAsset(path).c_str());
+    // Read where it lies: the file is streamed to the decoder, never copied whole first.
+    const std::string full = Files::fullPathForAsset(path);
+    std::FILE* f = path.empty() ? nullptr : std::fopen(full.c_str(), "rbe");
+    if (!f) {
+        log("cannot read %s: %s", full.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat st;
+    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        log("cannot read %s: not a regular file", full.c_str());
+        std::fclose(f);
+        return std::nullopt;
+    }
+    if (st.st_size == 0) {
+        log("image: no data to decode");
+        log("image: %s is broken", full.c_str());
+        std::fclose(f);
+        return std::nullopt;
+    }
+    std::optional<Image> img;
+    unsigned char head[8] = {};
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    std::rewind(f);
+#if PIMMY_DIRECT_PNG
+    if (isPNG(head, got)) {
+        PngSource src;
+        src.file = f;
+        img.emplace();
+        std::string why;
+        if (!decodePngInto(src, *img, why)) {
+            log("image: cannot decode (%lld bytes): %s", static_cast<long long>(st.st_size), why.c_str());
+            img.reset();
+        }
+        std::fclose(f);
+    } else
+#endif
+    {
+        (void)got;
+        // SDL closes the file with the stream.
+        img = decodeWithSdl(SDL_RWFromFP(f, SDL_TRUE), size_t(st.st_size));
+    }
+    if (!img) log("image: %s is broken", full.c_str());
     return img;
 }
 
