@@ -10,6 +10,7 @@
 #include "eng/main_queue.h"
 #include "eng/renderer.h"
 #include "eng/scheduler.h"
+#include "eng/texture.h"
 
 namespace eng {
 
@@ -94,6 +95,8 @@ Affine Director::designToPixels() const {
 void Director::runWithScene(Scene* scene) { replaceScene(scene); }
 
 void Director::replaceScene(Scene* scene) {
+    // The built screen's pictures are decoded and uploaded now, as part of its build.
+    TextureCache::get().finishLoading();
     next_ = scene;
     nextIsSet_ = true;
     fade.duration = -1;
@@ -101,6 +104,7 @@ void Director::replaceScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene, float fadeDuration) {
+    TextureCache::get().finishLoading();
     next_ = scene;
     nextIsSet_ = true;
     fade.duration = exactSeconds(fadeDuration);
@@ -122,6 +126,7 @@ void Director::applyPendingScene() {
         if (fade.leaving) {
             fade.leaving->onExit();
             fade.leaving->cleanup();
+            sceneReleased_ = true;
         }
         fade.leaving.reset();
         fade.active = false;
@@ -138,6 +143,7 @@ void Director::applyPendingScene() {
         if (leaving) {
             leaving->onExit();
             leaving->cleanup();
+            sceneReleased_ = true;
         }
         InputDispatcher::get().setBlocked(false);
     }
@@ -172,6 +178,7 @@ void Director::step(double dt) {
     ++frames_;
     EventLog::setTime(totalTime_);
     applyPendingScene();
+    TextureCache::get().finishLoading();
     drainMainThreadQueue();
     if (animating_) {
         Scheduler::get().update(dt);
@@ -182,6 +189,7 @@ void Director::step(double dt) {
                 fade.leaving->onExit();
                 fade.leaving->cleanup();
                 fade.leaving.reset();
+                sceneReleased_ = true;
             }
             if (fade.elapsed + 1e-9 >= fade.duration) {
                 fade.active = false;
@@ -191,10 +199,16 @@ void Director::step(double dt) {
         Audio::advance(dt);
     }
     drainAutoreleasePool();
+    // Pictures only the screen that went used go with it.
+    if (sceneReleased_) {
+        sceneReleased_ = false;
+        TextureCache::get().removeUnusedTextures();
+    }
 }
 
 void Director::drawFrame() {
     if (!renderer_) return;
+    TextureCache::get().finishLoading();
     Renderer& r = *renderer_;
     RenderBackend* b = r.backend();
     b->setTarget(nullptr);

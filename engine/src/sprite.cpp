@@ -56,6 +56,8 @@ bool Sprite::initWithFile(const std::string& path) {
 void Sprite::setTexture(Texture* texture, Rect rect) {
     texture_ = texture;
     setTextureRect(rect);
+    // Uploaded now, while the screen is built, not in the frame that first shows it.
+    prepareForDrawing(texture);
 }
 
 void Sprite::setTextureRect(Rect rect) {

@@ -1,9 +1,120 @@
 #include "eng/texture.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "eng/director.h"
 #include "eng/files.h"
 #include "eng/image.h"
+#include "eng/renderer.h"
 
 namespace eng {
+
+// --- Decoding on worker threads ---
+
+// One image to decode. Workers see only this (a path in, an image out), never a Texture.
+struct PendingPixels {
+    std::string fullPath;
+    std::optional<Image> image;
+    bool started = false, done = false;  // guarded by the pool's mutex
+};
+
+namespace {
+
+class DecodePool {
+public:
+    // Never destroyed: workers may still sleep on it while the process exits.
+    static DecodePool& get() {
+        static DecodePool* pool = new DecodePool;
+        return *pool;
+    }
+
+    void submit(std::shared_ptr<PendingPixels> job) {
+        startWorkers();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+    // Waits until `job` is decoded; one nobody has started yet is decoded here and now, so a
+    // waiting main thread works instead of idling.
+    void wait(const std::shared_ptr<PendingPixels>& job) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!job->started) {
+            job->started = true;
+            queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
+            lock.unlock();
+            run(*job);
+            return;
+        }
+        finished_.wait(lock, [&] { return job->done; });
+    }
+
+    bool isDone(const PendingPixels& job) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return job.done;
+    }
+
+    // Decodes the next queued job on the calling thread; false when none is queued.
+    bool helpOne() {
+        std::shared_ptr<PendingPixels> job = take(false);
+        if (!job) return false;
+        run(*job);
+        return true;
+    }
+
+private:
+    void startWorkers() {
+        std::call_once(started_, [this] {
+            unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+            unsigned n = std::min(7u, cores - 1);
+            for (unsigned i = 0; i < n; ++i) std::thread([this] { work(); }).detach();
+        });
+    }
+
+    std::shared_ptr<PendingPixels> take(bool block) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (block) wake_.wait(lock, [&] { return !queue_.empty(); });
+        if (queue_.empty()) return nullptr;
+        std::shared_ptr<PendingPixels> job = std::move(queue_.front());
+        queue_.pop_front();
+        job->started = true;
+        return job;
+    }
+
+    void run(PendingPixels& job) {
+        std::optional<Image> image = loadImageFile(job.fullPath);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job.image = std::move(image);
+            job.done = true;
+        }
+        finished_.notify_all();
+    }
+
+    void work() {
+        for (;;) run(*take(true));
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::deque<std::shared_ptr<PendingPixels>> queue_;
+    std::once_flag started_;
+};
+
+}  // namespace
+
+// --- Texture ---
 
 Texture* Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba) {
     auto* t = new Texture();
@@ -27,28 +138,122 @@ Texture::~Texture() {
     if (backendHandle && backendDestroy) backendDestroy(backendHandle);
 }
 
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (pending_) finishPending();
+    return pixels_;
+}
+
+void Texture::finishPending() const {
+    std::shared_ptr<PendingPixels> job = std::move(pending_);
+    pending_.reset();
+    DecodePool::get().wait(job);
+    if (job->image && job->image->width == width_ && job->image->height == height_) {
+        pixels_ = std::move(job->image->rgba);
+    } else {
+        // The header promised a picture the data did not hold: the texture stays empty.
+        if (job->image) log("image: %s changed size while it was read", job->fullPath.c_str());
+        broken_ = true;
+        Files::reportMissingAsset("image", path_);
+    }
+}
+
 void Texture::updatePixels(std::vector<uint8_t> rgba) {
+    if (pending_) finishPending();
     pixels_ = std::move(rgba);
+    ownPixels_ = true;
     backendDirty = true;
 }
+
+void Texture::setKeepsPixels(bool keep) {
+    keepPixels_ = keep;
+    if (keep && !renderTarget_ && pixels().empty()) restorePixels();
+}
+
+void Texture::uploaded() {
+    if (keepPixels_ || ownPixels_ || path_.empty() || pending_) return;
+    std::vector<uint8_t>().swap(pixels_);
+}
+
+bool Texture::restorePixels() {
+    if (pending_) finishPending();
+    if (!pixels_.empty()) return true;
+    if (path_.empty() || renderTarget_ || broken_) return false;
+    auto image = loadImageFile(Files::fullPathForAsset(path_));
+    if (!image || image->width != width_ || image->height != height_) {
+        log("image: %s could not be read again", path_.c_str());
+        broken_ = true;
+        return false;
+    }
+    pixels_ = std::move(image->rgba);
+    backendDirty = true;
+    return true;
+}
+
+void prepareForDrawing(Texture* texture) {
+    if (!texture || texture->isDecoding()) return;
+    Renderer* r = Director::get().getRenderer();
+    if (r && r->backend()) r->backend()->prepare(texture);
+}
+
+// --- Cache ---
 
 TextureCache& TextureCache::get() {
     static TextureCache cache;
     return cache;
 }
 
-Texture* TextureCache::addImage(const std::string& path) {
-    if (auto* t = find(path)) return t;
-    std::string full = Files::fullPathForAsset(path);
-    auto image = loadImageFile(full);
-    if (!image) {
-        Files::reportMissingAsset("image", path);
-        return nullptr;
+Texture* TextureCache::addImage(const std::string& path, CpuPixels cpu) {
+    Texture* t = find(path);
+    if (!t) {
+        std::string full = Files::fullPathForAsset(path);
+        int w = 0, h = 0;
+        if (parallel_ && readImageHeader(full, w, h)) {
+            t = new Texture();
+            t->width_ = w;
+            t->height_ = h;
+            t->pending_ = std::make_shared<PendingPixels>();
+            t->pending_->fullPath = full;
+            t->autorelease();
+            DecodePool::get().submit(t->pending_);
+            pending_.emplace_back(t);
+        } else {
+            auto image = loadImageFile(full);
+            if (!image) {
+                Files::reportMissingAsset("image", path);
+                return nullptr;
+            }
+            t = Texture::createWithPixels(image->width, image->height, std::move(image->rgba));
+        }
+        t->setPath(path);
+        cache_[path] = t;
+        if (!t->pending_) prepareForDrawing(t);
     }
-    Texture* t = Texture::createWithPixels(image->width, image->height, std::move(image->rgba));
-    t->setPath(path);
-    cache_[path] = t;
+    if (cpu == CpuPixels::Keep) t->setKeepsPixels(true);
     return t;
+}
+
+void TextureCache::finishOne(Texture* t) {
+    if (t->pending_) t->finishPending();
+    prepareForDrawing(t);
+}
+
+void TextureCache::finishLoading() {
+    if (pending_.empty()) return;
+    std::vector<RefPtr<Texture>> batch;
+    batch.swap(pending_);
+    // Take the pictures in the order they were asked for, uploading (and so freeing) each as
+    // soon as it is there; while one is still being decoded, decode a queued one meanwhile.
+    DecodePool& pool = DecodePool::get();
+    for (auto& t : batch) {
+        while (t->pending_ && !pool.isDone(*t->pending_) && pool.helpOne()) {
+        }
+        finishOne(t.get());
+    }
+#if defined(__GLIBC__)
+    // The decoded copies were freed into the workers' heaps; hand those pages back, or the
+    // process would keep a second copy of every picture it has uploaded.
+    malloc_trim(0);
+#endif
 }
 
 Texture* TextureCache::find(const std::string& path) const {
@@ -56,7 +261,38 @@ Texture* TextureCache::find(const std::string& path) const {
     return it == cache_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& path) { cache_.erase(path); }
-void TextureCache::removeAll() { cache_.clear(); }
+void TextureCache::removeTextureForKey(const std::string& path) {
+    cache_.erase(path);
+}
+void TextureCache::removeAll() {
+    cache_.clear();
+}
+
+size_t TextureCache::removeUnusedTextures() {
+    size_t removed = 0;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        // The cache's own hold is the only one: no node, frame or screen uses it.
+        if (it->second->referenceCount() == 1) {
+            it = cache_.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+std::vector<std::string> TextureCache::paths() const {
+    std::vector<std::string> out;
+    out.reserve(cache_.size());
+    for (const auto& [path, t] : cache_) out.push_back(path);
+    return out;
+}
+
+size_t TextureCache::pixelBytes() const {
+    size_t n = 0;
+    for (const auto& [path, t] : cache_) n += t->pixelBytes();
+    return n;
+}
 
 }  // namespace eng

@@ -91,6 +91,7 @@ private:
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     bool nextIsSet_ = false;
+    bool sceneReleased_ = false;  // a screen went this frame: drop the textures only it used
     double interval_ = 1.0 / 60.0;
     bool animating_ = true;
     bool ended_ = false;

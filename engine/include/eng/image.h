@@ -22,6 +22,10 @@ struct Image {
 
 /// Decodes an image file (absolute path or asset name); nullopt (logged) if it is broken.
 std::optional<Image> loadImageFile(const std::string& path);
+/// The size of a PNG file from its header, without decoding it; false for other files, broken
+/// headers, and where PNGs cannot be decoded off the main thread. loadImageFile of such a file
+/// may run on any thread.
+bool readImageHeader(const std::string& path, int& width, int& height);
 /// Decodes image bytes (PNG, JPEG, ...); nullopt (logged) if they are broken.
 std::optional<Image> loadImageMemory(const std::string& bytes);
 /// Encodes as PNG and replaces `path` atomically. False (logged) on failure.

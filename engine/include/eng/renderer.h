@@ -31,6 +31,8 @@ public:
     /// Indexed triangles; texture may be null for plain colour.
     virtual void drawGeometry(Texture* texture, BlendMode mode, const Vertex* vertices, int vertexCount,
                               const int* indices, int indexCount) = 0;
+    /// Makes the backend's own copy of a texture now, so that its first draw costs nothing.
+    virtual void prepare(Texture* texture) {}
     /// Clip to a pixel rectangle of the target (origin top left); w < 0 turns clipping off.
     virtual void setClip(int x, int y, int w, int h) = 0;
     /// Redirect drawing into a render-target texture (nullptr: back to the frame).

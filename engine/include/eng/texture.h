@@ -1,4 +1,6 @@
-// Textures: decoded pixels kept on the CPU, uploaded to the render backend on first draw.
+// Textures: decoded pixels handed to the render backend. A texture of an image file is uploaded
+// while its screen is built, and its CPU copy of the pixels is dropped once uploaded unless it
+// was asked to keep them (pixel hit tests).
 #pragma once
 
 #include <memory>
@@ -11,6 +13,10 @@
 namespace eng {
 
 struct Image;
+struct PendingPixels;
+
+/// Whether a texture's decoded pixels stay readable on the CPU after upload.
+enum class CpuPixels { DropAfterUpload, Keep };
 
 class Texture : public Ref {
 public:
@@ -26,10 +32,26 @@ public:
     const std::string& path() const { return path_; }
     void setPath(const std::string& p) { path_ = p; }
     bool isRenderTarget() const { return renderTarget_; }
-    /// CPU pixels, when the texture has them (empty for render targets).
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
-    /// Replace the pixels (same size); the backend copy is refreshed on the next draw.
+    /// CPU pixels, when the texture has them: empty for render targets and for an uploaded
+    /// texture that does not keep them. Waits for a decode still in flight.
+    const std::vector<uint8_t>& pixels() const;
+    /// Replace the pixels (same size); the backend copy is refreshed on the next draw. Pixels
+    /// set this way are the texture's own and are always kept.
     void updatePixels(std::vector<uint8_t> rgba);
+
+    /// Keeps the CPU pixels after upload (reading them back from the file if already dropped).
+    void setKeepsPixels(bool keep);
+    bool keepsPixels() const { return keepPixels_; }
+    /// True while the pixels are still being decoded on a worker thread.
+    bool isDecoding() const { return pending_ != nullptr; }
+    /// Raw size of the picture: width x height x 4 bytes.
+    size_t pixelBytes() const { return size_t(width_) * size_t(height_) * 4; }
+
+    // --- For render backends ---
+    /// Called once the backend holds the pixels: drops the CPU copy where it can be read again.
+    void uploaded();
+    /// Brings back dropped pixels from the texture's file (for a backend that needs them again).
+    bool restorePixels();
 
     // Backend handle, owned by the backend that made it (`backendOwner`): a texture drawn by
     // another backend is made again there, since a handle only works with its own renderer.
@@ -39,27 +61,63 @@ public:
     void (*backendDestroy)(void*) = nullptr;
 
 private:
+    friend class TextureCache;
     Texture() = default;
+    // Waits for the texture's decode, if one is in flight, and takes its pixels.
+    void finishPending() const;
+
     int width_ = 0, height_ = 0;
     bool renderTarget_ = false;
-    std::vector<uint8_t> pixels_;
+    bool keepPixels_ = false;
+    bool ownPixels_ = false;       // set by updatePixels: not in any file
+    mutable bool broken_ = false;  // its file could not be decoded: nothing to upload
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::shared_ptr<PendingPixels> pending_;
     std::string path_;
 };
 
+/// Uploads a texture to the renderer in use now, if there is one and the texture is ready
+/// (one still decoding is uploaded when its decode is finished).
+void prepareForDrawing(Texture* texture);
+
 // Shared cache of textures by asset path, so sprites of one image share one texture.
+//
+// A PNG asked for is decoded on worker threads while the screen goes on building: its texture
+// is returned at once with the size read from the file's header, and finishLoading (run by
+// the director when a scene is handed over, before each frame, and by any reader of the
+// pixels) takes the decoded pixels and uploads them on the main thread.
 class TextureCache {
 public:
     static TextureCache& get();
     /// The texture of an image asset ("gfx/..." or an absolute path); nullptr if it cannot be loaded.
-    Texture* addImage(const std::string& path);
+    Texture* addImage(const std::string& path, CpuPixels cpu = CpuPixels::DropAfterUpload);
     Texture* find(const std::string& path) const;
     /// Drops the cached texture of a path, so the next addImage reads the file again.
     void removeTextureForKey(const std::string& path);
     void removeAll();
+    /// Drops every cached texture that nothing else holds (the director does it at scene changes).
+    size_t removeUnusedTextures();
+    /// Waits for every decode in flight and makes its texture ready (uploaded where possible).
+    void finishLoading();
+    /// Decodes still in flight.
+    size_t pendingCount() const { return pending_.size(); }
     size_t size() const { return cache_.size(); }
+    /// The cached paths, in no particular order.
+    std::vector<std::string> paths() const;
+    /// Raw pixel bytes of every cached texture (width x height x 4 each).
+    size_t pixelBytes() const;
+
+    /// Decoding on worker threads (on by default); off decodes each image when it is asked for.
+    void setParallelDecoding(bool on) { parallel_ = on; }
+    bool parallelDecoding() const { return parallel_; }
 
 private:
+    friend class Texture;
+    void finishOne(Texture* t);
+
     std::unordered_map<std::string, RefPtr<Texture>> cache_;
+    std::vector<RefPtr<Texture>> pending_;
+    bool parallel_ = true;
 };
 
 }  // namespace eng

@@ -274,6 +274,32 @@ std::optional<Image> loadImageFile(const std::string& path) {
     return img;
 }
 
+bool readImageHeader(const std::string& path, int& width, int& height) {
+#if PIMMY_DIRECT_PNG
+    std::FILE* f = std::fopen(Files::fullPathForAsset(path).c_str(), "rbe");
+    if (!f) return false;
+    // Signature, then the IHDR chunk: length, type, width and height big-endian.
+    unsigned char head[24];
+    const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    if (!whole || !isPNG(head, 8) || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [&](int at) {
+        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
+               uint32_t(head[at + 3]);
+    };
+    const uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || (long long)w * h > kMaxPixels) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+#else
+    (void)path;
+    (void)width;
+    (void)height;
+    return false;
+#endif
+}
+
 std::string encodePNG(const Image& image) {
     if (!image.valid()) {
         log("image: cannot encode a %dx%d image with %zu bytes of pixels", image.width, image.height,

@@ -65,6 +65,8 @@ public:
                               sizeof(Vertex), count, idx, indexCount, sizeof(int));
     }
 
+    void prepare(Texture* texture) override { upload(texture); }
+
     void setClip(int x, int y, int w, int h) override {
         if (w < 0) {
             SDL_RenderSetClipRect(renderer_, nullptr);
@@ -175,9 +177,15 @@ private:
                 SDL_SetRenderTarget(renderer_, old);
             }
         }
-        if (tex->backendDirty && !tex->pixels().empty()) {
+        if (tex->backendDirty && !tex->isRenderTarget()) {
+            // A texture whose pixels went after an upload elsewhere reads them back from its file.
+            if (tex->pixels().empty() && !tex->restorePixels()) {
+                // Nothing to show (a picture that could not be decoded): drawn as nothing.
+                return nullptr;
+            }
             SDL_UpdateTexture(t, nullptr, tex->pixels().data(), tex->width() * 4);
             tex->backendDirty = false;
+            tex->uploaded();
         }
         return t;
     }

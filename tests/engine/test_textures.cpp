@@ -1,0 +1,313 @@
+// Textures of image files: decoded on worker threads, uploaded while the screen is built, their
+// CPU pixels dropped after upload unless asked to keep them, and released at a screen change
+// once nothing uses them. Also the PNG decoder's handling of every colour type.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eng/backend.h"
+#include "eng/director.h"
+#include "eng/files.h"
+#include "eng/image.h"
+#include "eng/layer.h"
+#include "eng/renderer.h"
+#include "eng/scheduler.h"
+#include "eng/sprite.h"
+#include "eng/texture.h"
+
+using namespace eng;
+
+namespace {
+
+std::string makeTempDir() {
+    char tmpl[] = "/tmp/pimmy-textures-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "";
+}
+
+// A picture whose every pixel differs from its neighbours, so a wrong row or channel shows.
+Image pattern(int w, int h, int seed) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.rgba.insert(img.rgba.end(),
+                            {uint8_t(x * 7 + seed), uint8_t(y * 11 + seed), uint8_t(x ^ y), 255});
+    return img;
+}
+
+// The colour of the frame's pixel at (x, y) from the top left.
+Color4B pixelAt(RenderBackend& b, int x, int y) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!b.readPixels(px, w, h)) return {};
+    const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+class TextureFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = makeTempDir();
+        ASSERT_FALSE(dir_.empty());
+        backend_ = makeSoftwareBackend(64, 64);
+        ASSERT_TRUE(backend_);
+        renderer_ = std::make_unique<Renderer>(backend_.get());
+        Director::get().reset();
+        Director::get().setFrameSize({64, 64});
+        Director::get().setDesignResolution({64, 64}, ResolutionPolicy::FixedHeight);
+        Director::get().setRenderer(renderer_.get());
+        TextureCache::get().removeAll();
+        Files::setStrictAssets(true);
+        Files::clearMissingAssets();
+    }
+    void TearDown() override {
+        Director::get().reset();
+        Scheduler::get().clear();
+        TextureCache::get().finishLoading();
+        TextureCache::get().removeAll();
+        Director::get().setRenderer(nullptr);
+        Files::setStrictAssets(false);
+        Files::clearMissingAssets();
+        std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+
+    std::string write(const std::string& name, const Image& img) {
+        std::string path = dir_ + "/" + name;
+        EXPECT_TRUE(savePNG(img, path));
+        return path;
+    }
+
+    // A scene of one full-frame sprite per path, run at once.
+    Scene* sceneOf(const std::vector<std::string>& paths) {
+        Scene* s = Scene::create();
+        for (const auto& p : paths) {
+            Sprite* sp = Sprite::create(p);
+            EXPECT_NE(sp, nullptr) << p;
+            if (!sp) continue;
+            sp->setAnchorPoint({0, 0});
+            sp->setScale(64.0f / sp->getContentSize().width, 64.0f / sp->getContentSize().height);
+            s->addChild(sp);
+        }
+        return s;
+    }
+
+    std::string dir_;
+    std::unique_ptr<RenderBackend> backend_;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+// --- Decoding and upload ---
+
+TEST_F(TextureFixture, PicturesDecodedOnWorkersAreTheFilesPixelsAndAreUploadedBeforeTheFirstFrame) {
+    std::vector<std::string> paths;
+    std::vector<Image> pictures;
+    for (int i = 0; i < 12; ++i) {
+        pictures.push_back(pattern(16 + i * 3, 9 + i, i * 17));
+        paths.push_back(write("p" + std::to_string(i) + ".png", pictures.back()));
+    }
+    std::vector<RefPtr<Texture>> kept;
+    for (const auto& p : paths) kept.emplace_back(TextureCache::get().addImage(p, CpuPixels::Keep));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_TRUE(kept[i]);
+        // The size is known at once, from the file's header.
+        EXPECT_EQ(kept[i]->width(), pictures[i].width);
+        EXPECT_EQ(kept[i]->height(), pictures[i].height);
+    }
+    TextureCache::get().finishLoading();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_FALSE(kept[i]->isDecoding());
+        EXPECT_EQ(kept[i]->pixels(), pictures[i].rgba) << paths[i];
+        EXPECT_NE(kept[i]->backendHandle, nullptr) << "uploaded while built, not on first draw";
+    }
+}
+
+TEST_F(TextureFixture, UploadedPicturesDropTheirCpuPixelsAndStillDrawAlsoOnAnotherRenderer) {
+    Image red = pattern(8, 8, 0);
+    for (size_t i = 0; i < red.rgba.size(); i += 4)
+        red.rgba[i] = 250, red.rgba[i + 1] = 10, red.rgba[i + 2] = 20;
+    std::string path = write("red.png", red);
+    Director::get().runWithScene(sceneOf({path}));
+    Director::get().step(1.0 / 60);
+    Texture* t = TextureCache::get().find(path);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->pixels().empty()) << "the backend holds the only copy";
+    Director::get().drawFrame();
+    EXPECT_EQ(pixelAt(*backend_, 32, 32), (Color4B{250, 10, 20, 255}));
+
+    // A second renderer makes its own copy, reading the file again.
+    auto other = makeSoftwareBackend(64, 64);
+    Renderer r2(other.get());
+    Director::get().setRenderer(&r2);
+    Director::get().drawFrame();
+    EXPECT_EQ(pixelAt(*other, 32, 32), (Color4B{250, 10, 20, 255}));
+    EXPECT_TRUE(t->pixels().empty());
+    Director::get().setRenderer(renderer_.get());
+}
+
+TEST_F(TextureFixture, KeptPixelsStayReadableAfterUploadAndDroppedOnesComeBackWhenAsked) {
+    Image a = pattern(10, 6, 3), b = pattern(5, 7, 9);
+    std::string pa = write("a.png", a), pb = write("b.png", b);
+    Director::get().runWithScene(sceneOf({pa, pb}));
+    Director::get().step(1.0 / 60);
+    Texture* kept = TextureCache::get().addImage(pa, CpuPixels::Keep);
+    Texture* dropped = TextureCache::get().find(pb);
+    ASSERT_TRUE(kept && dropped);
+    EXPECT_EQ(kept->pixels(), a.rgba);
+    EXPECT_TRUE(dropped->pixels().empty());
+
+    // Asking a cached, uploaded texture to keep its pixels reads them back.
+    TextureCache::get().addImage(pb, CpuPixels::Keep);
+    EXPECT_EQ(dropped->pixels(), b.rgba);
+    // ... and keeps them through later uploads and frames.
+    Director::get().drawFrame();
+    Director::get().step(1.0 / 60);
+    EXPECT_EQ(dropped->pixels(), b.rgba);
+    EXPECT_EQ(kept->pixels(), a.rgba);
+    // A picture asked for with its pixels from the start has them once decoded.
+    Image c = pattern(4, 4, 1);
+    Texture* fresh = TextureCache::get().addImage(write("c.png", c), CpuPixels::Keep);
+    Director::get().step(1.0 / 60);
+    EXPECT_EQ(fresh->pixels(), c.rgba);
+}
+
+// --- Release at a screen change ---
+
+TEST_F(TextureFixture, AScreenChangeReleasesOnlyThePicturesNothingUsesAnyMore) {
+    std::string onlyOld = write("old.png", pattern(6, 6, 1));
+    Image solid = pattern(6, 6, 2);
+    for (size_t i = 0; i < solid.rgba.size(); i += 4)
+        solid.rgba[i] = 200, solid.rgba[i + 1] = 100, solid.rgba[i + 2] = 50;
+    std::string shared = write("shared.png", solid);
+    std::string heldOutside = write("held.png", pattern(6, 6, 3));
+    std::string inFrame = write("frame.png", pattern(12, 6, 4));
+    Director::get().runWithScene(sceneOf({onlyOld, shared, heldOutside, inFrame}));
+    Director::get().step(1.0 / 60);
+    ASSERT_EQ(TextureCache::get().size(), 4u);
+
+    // A sprite the app keeps out of any scene, and a frame kept for later, keep their pictures.
+    RefPtr<Sprite> keptSprite(Sprite::create(heldOutside));
+    RefPtr<SpriteFrame> keptFrame(SpriteFrame::create(inFrame, {6, 0, 6, 6}));
+    Director::get().replaceScene(sceneOf({shared}), 0.5f);
+    for (int i = 0; i < 10; ++i) Director::get().step(1.0 / 60);
+    // Still fading out: the leaving screen is alive and keeps everything.
+    EXPECT_NE(TextureCache::get().find(onlyOld), nullptr);
+    for (int i = 0; i < 30; ++i) Director::get().step(1.0 / 60);
+
+    EXPECT_EQ(TextureCache::get().find(onlyOld), nullptr);
+    for (const std::string& p : {shared, heldOutside, inFrame})
+        EXPECT_NE(TextureCache::get().find(p), nullptr) << p;
+    EXPECT_EQ(keptSprite->getTexture(), TextureCache::get().find(heldOutside));
+    // What is left still draws: the new screen's sprite shows its picture.
+    Director::get().drawFrame();
+    EXPECT_EQ(pixelAt(*backend_, 32, 32), (Color4B{200, 100, 50, 255}));
+
+    // Once let go, they go with the next screen change.
+    keptSprite.reset();
+    keptFrame.reset();
+    Director::get().replaceScene(sceneOf({shared}));
+    Director::get().step(1.0 / 60);
+    EXPECT_EQ(TextureCache::get().find(heldOutside), nullptr);
+    EXPECT_EQ(TextureCache::get().find(inFrame), nullptr);
+    EXPECT_NE(TextureCache::get().find(shared), nullptr);
+}
+
+// --- Bad files ---
+
+TEST_F(TextureFixture, APictureBrokenAfterItsHeaderIsReportedAndDrawsNothing) {
+    Image img = pattern(20, 20, 5);
+    std::string png = encodePNG(img);
+    ASSERT_TRUE(Files::writeFileAtomic(dir_ + "/cut.png", png.substr(0, png.size() / 2)));
+    std::string cut = dir_ + "/cut.png";
+    Director::get().runWithScene(sceneOf({cut}));
+    Director::get().step(1.0 / 60);
+    Texture* t = TextureCache::get().find(cut);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->pixels().empty());
+    auto missing = Files::missingAssets();
+    EXPECT_NE(std::find(missing.begin(), missing.end(), std::string("image: ") + cut), missing.end())
+        << "reported as a missing image";
+    Director::get().drawFrame();
+    EXPECT_EQ(pixelAt(*backend_, 32, 32), (Color4B{0, 0, 0, 255}));
+    // A missing file still gives no sprite at all.
+    EXPECT_EQ(Sprite::create(dir_ + "/absent.png"), nullptr);
+}
+
+// --- The decoder ---
+
+// PNGs of every colour type come out as the same straight RGBA.
+TEST(PngDecoder, EveryColourTypeComesOutAsStraightRgba) {
+    std::string dir = makeTempDir();
+    const int w = 3, h = 2;
+    // Grey levels, with alpha where the format has it.
+    const uint8_t grey[w * h] = {0, 80, 160, 255, 30, 200};
+    const uint8_t alpha[w * h] = {255, 128, 0, 255, 64, 10};
+    struct Case {
+        const char* name;
+        png_uint_32 format;
+    };
+    const Case cases[] = {{"gray", PNG_FORMAT_GRAY},
+                          {"gray-alpha", PNG_FORMAT_GA},
+                          {"rgb", PNG_FORMAT_RGB},
+                          {"rgba", PNG_FORMAT_RGBA},
+                          {"palette", PNG_FORMAT_RGBA | PNG_FORMAT_FLAG_COLORMAP}};
+    for (const Case& c : cases) {
+        png_image out{};
+        out.version = PNG_IMAGE_VERSION;
+        out.width = w;
+        out.height = h;
+        out.format = c.format;
+        std::vector<uint8_t> data, colormap;
+        const bool hasAlpha = c.format & PNG_FORMAT_FLAG_ALPHA;
+        for (int i = 0; i < w * h; ++i) {
+            if (c.format & PNG_FORMAT_FLAG_COLORMAP) {
+                data.push_back(uint8_t(i));
+                colormap.insert(colormap.end(), {grey[i], grey[i], grey[i], alpha[i]});
+            } else if (c.format & PNG_FORMAT_FLAG_COLOR) {
+                data.insert(data.end(), {grey[i], grey[i], grey[i]});
+                if (hasAlpha) data.push_back(alpha[i]);
+            } else {
+                data.push_back(grey[i]);
+                if (hasAlpha) data.push_back(alpha[i]);
+            }
+        }
+        if (!colormap.empty()) out.colormap_entries = w * h;
+        std::string path = dir + "/" + c.name + ".png";
+        ASSERT_TRUE(png_image_write_to_file(&out, path.c_str(), 0, data.data(), 0,
+                                            colormap.empty() ? nullptr : colormap.data()))
+            << c.name << ": " << out.message;
+        auto img = loadImageFile(path);
+        ASSERT_TRUE(img.has_value()) << c.name;
+        ASSERT_EQ(img->width, w);
+        ASSERT_EQ(img->height, h);
+        for (int i = 0; i < w * h; ++i) {
+            const bool alphaKept = hasAlpha || (c.format & PNG_FORMAT_FLAG_COLORMAP);
+            uint8_t a = alphaKept ? alpha[i] : 255;
+            const uint8_t* p = &img->rgba[size_t(i) * 4];
+            EXPECT_EQ(p[3], a) << c.name << " pixel " << i;
+            // Fully transparent colour may be anything; the rest must be the grey itself.
+            if (a == 0) continue;
+            EXPECT_EQ(p[0], grey[i]) << c.name << " pixel " << i;
+            EXPECT_EQ(p[1], grey[i]) << c.name << " pixel " << i;
+            EXPECT_EQ(p[2], grey[i]) << c.name << " pixel " << i;
+        }
+        int hw = 0, hh = 0;
+        EXPECT_TRUE(readImageHeader(path, hw, hh)) << c.name;
+        EXPECT_EQ(hw, w);
+        EXPECT_EQ(hh, h);
+        auto bytes = Files::readFile(path);
+        ASSERT_TRUE(bytes.has_value());
+        auto fromMemory = loadImageMemory(*bytes);
+        ASSERT_TRUE(fromMemory.has_value()) << c.name;
+        EXPECT_EQ(fromMemory->rgba, img->rgba) << c.name;
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+}  // namespace
