@@ -39,7 +39,7 @@ constexpr double kFrame = 1.0 / 60.0;
 struct Options {
     bool headless = false;
     int width = 1024, height = 768;
-    std::string start, dataDir, assets, events, script;
+    std::string start, dataDir, assets, events, script, frameTimes;
     bool hasSeed = false;
     uint32_t seed = 0;
     bool strictAssets = false;
@@ -57,6 +57,7 @@ const char* kUsage =
     "  --strict-assets       a missing image, sound or font fails the run\n"
     "  --events FILE         write the event log (JSON lines)\n"
     "  --script FILE|-       run a script of commands (see README)\n"
+    "  --frame-times FILE    write each frame's real time in ms (update, draw, present, total)\n"
     "  --duration S          headless without a script: seconds to run (default 12)\n";
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -89,6 +90,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.events)) return false;
         } else if (a == "--script") {
             if (!value(o.script)) return false;
+        } else if (a == "--frame-times") {
+            if (!value(o.frameTimes)) return false;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             char* end = nullptr;
@@ -120,6 +123,38 @@ std::string sceneScreen(Scene* s) {
         if (!c->screenClass().empty()) return c->screenClass();
     return "";
 }
+
+// --- Frame times ---
+
+// One line per frame: real milliseconds of its update (script commands and the step), draw,
+// present and all of it (with the event pump), the running screen, and "build" on a frame in
+// which a screen was built.
+class FrameTimes {
+public:
+    bool open(const std::string& path) {
+        file_ = std::fopen(path.c_str(), "w");
+        if (file_) std::fputs("# frame update_ms draw_ms present_ms total_ms screen event\n", file_);
+        return file_ != nullptr;
+    }
+    ~FrameTimes() {
+        if (file_) std::fclose(file_);
+    }
+    bool on() const { return file_ != nullptr; }
+    static Uint64 now() { return SDL_GetPerformanceCounter(); }
+    void write(unsigned long frame, Uint64 start, Uint64 updated, Uint64 drawn, Uint64 presented,
+               const std::string& screen, bool built) {
+        const double ms = 1000.0 / double(SDL_GetPerformanceFrequency());
+        std::fprintf(file_, "%lu %.3f %.3f %.3f %.3f %s %s\n", frame, double(updated - start) * ms,
+                     double(drawn - updated) * ms, double(presented - drawn) * ms, double(presented - start) * ms,
+                     screen.empty() ? "-" : screen.c_str(), built ? "build" : "-");
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+// Set when a screen asks for its replacement, that is, in the frame that built the next one.
+bool screenBuilt = false;
 
 // --- Script execution ---
 
@@ -350,10 +385,17 @@ int runPimmy(int argc, char** argv) {
     director.setRenderer(&renderer);
     director.setFrameSize({float(o.width), float(o.height)});
     director.onSceneReplaced = [](Scene* to, float fade) {
+        screenBuilt = true;
         std::vector<EventField> f{field("to", sceneScreen(to))};
         if (fade > 0) f.push_back(field("fade", double(fade)));
         EventLog::emit("scene", f);
     };
+
+    FrameTimes frameTimes;
+    if (!o.frameTimes.empty() && !frameTimes.open(o.frameTimes)) {
+        std::fprintf(stderr, "pimmy: cannot write frame times to %s\n", o.frameTimes.c_str());
+        return 2;
+    }
 
     int code = 0;
     {
@@ -364,7 +406,9 @@ int runPimmy(int argc, char** argv) {
         long framesLeft = haveScript ? -1 : (o.headless ? long(std::llround((o.duration >= 0 ? o.duration : 12.0) / kFrame)) : -1);
         Uint64 last = SDL_GetPerformanceCounter();
         double pending = 0;
+        screenBuilt = false;  // the first screen was built before the first frame
         for (;;) {
+            Uint64 frameStart = FrameTimes::now();
             if (window) {
                 if (!window->pumpEvents()) break;
                 // Real time drives fixed 1/60 s steps, so timing matches the headless clock.
@@ -390,10 +434,17 @@ int runPimmy(int argc, char** argv) {
             director.step(kFrame);
             if (haveScript) player.afterFrame();
             if (framesLeft > 0) --framesLeft;
+            Uint64 updated = FrameTimes::now(), drawn = updated, presented = updated;
             if (window) {
                 director.drawFrame();
+                drawn = FrameTimes::now();
                 backend->present();
+                presented = FrameTimes::now();
             }
+            if (frameTimes.on())
+                frameTimes.write(director.getTotalFrames(), frameStart, updated, drawn, presented,
+                                 sceneScreen(director.getRunningScene()), screenBuilt);
+            screenBuilt = false;
             if (director.isEnded()) break;
         }
         director.reset();
