@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Window figures: frame times and peak memory of build/pimmy in a real window.
+
+Runs the song and a tour of every screen (once and twice) in the window, with the accelerated
+renderer (under Xvfb with Mesa when there is no display), and prints for each run the median,
+99th percentile and worst frame (frames that built a screen left out, as a build is allowed
+its time), the worst frame of the app's own work (update + draw), the peak resident memory, and
+the peak of the process's own (anonymous) memory, which leaves out the shared libraries such
+as the GL driver's. Usage: bench/window_figures.py [build/pimmy] [assets dir]
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+PIMMY = sys.argv[1] if len(sys.argv) > 1 else "build/pimmy"
+ASSETS = sys.argv[2] if len(sys.argv) > 2 else None
+
+TOUR = ["SceneSplash", "SceneLoading", "SceneMenu", "SceneDialogGame", "SceneGameColoringBookPilihGambar",
+        "SceneGameColoringBook", "SceneGameStickerBooks", "SceneGameMemory", "SceneGameDayCare1",
+        "SceneGameDayCare2", "SceneGamePaintTheLamb", "SceneGameLambAdventure", "SceneResults",
+        "Lagu6Wollimo", "SceneForParents", "SceneDialogSettings", "SceneMore", "SceneDialogExit"]
+SCREEN_SECONDS = 4
+
+
+def start_display():
+    if os.environ.get("DISPLAY"):
+        return None
+    for n in range(90, 120):
+        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+            xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.environ["DISPLAY"] = f":{n}"
+            time.sleep(1.5)
+            return xvfb
+    sys.exit("no free X display number for Xvfb")
+
+
+def run(name, script, start=None):
+    """Runs one window session; returns (frame rows, peak RSS MB, peak anonymous MB)."""
+    work = tempfile.mkdtemp(prefix="pimmy-window-")
+    with open(f"{work}/script.pimmy", "w") as f:
+        f.write(script)
+    cmd = [PIMMY, "--script", f"{work}/script.pimmy", "--frame-times", f"{work}/frames.txt",
+           "--data-dir", f"{work}/data"]
+    if start:
+        cmd += ["--start", start]
+    if ASSETS:
+        cmd += ["--assets", ASSETS]
+    env = dict(os.environ, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
+    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    peak_anon = 0
+    while True:
+        pid, status, usage = os.wait4(p.pid, os.WNOHANG)
+        if pid:
+            break
+        try:
+            with open(f"/proc/{p.pid}/status") as s:
+                for line in s:
+                    if line.startswith("RssAnon:"):
+                        peak_anon = max(peak_anon, int(line.split()[1]))
+        except OSError:
+            pass
+        time.sleep(0.02)
+    rows = []
+    with open(f"{work}/frames.txt") as f:
+        for line in f:
+            if not line.startswith("#"):
+                r = line.split()
+                rows.append((int(r[0]), float(r[1]), float(r[2]), float(r[3]), float(r[4]), r[5], r[6]))
+    return rows, usage.ru_maxrss / 1024.0, peak_anon / 1024.0
+
+
+def report(name, rows, rss, anon):
+    frames = [r for r in rows if r[6] != "build"]
+    total = sorted(r[4] for r in frames)
+    work = sorted(r[1] + r[2] for r in frames)
+    med = statistics.median(total)
+    worst = max(frames, key=lambda r: r[4])
+    p99 = total[min(len(total) - 1, int(0.99 * len(total)))]
+    print(f"{name}: {len(rows)} frames ({len(rows) - len(frames)} built a screen); "
+          f"median {med:.2f} ms, p99 {p99:.2f} ms ({p99 / med:.2f}x), worst {worst[4]:.2f} ms "
+          f"({worst[4] / med:.2f}x; frame {worst[0]} on {worst[5]}: update {worst[1]:.2f}, draw "
+          f"{worst[2]:.2f}, present {worst[3]:.2f}); app work median {statistics.median(work):.3f} ms, "
+          f"worst {work[-1]:.3f} ms; peak RSS {rss:.1f} MB, peak own memory {anon:.1f} MB")
+
+
+def tour_script(times):
+    return "".join(f"start {s}\nwait {SCREEN_SECONDS}\n" for _ in range(times) for s in TOUR) + "quit\n"
+
+
+xvfb = start_display()
+try:
+    rows, rss, anon = run("song", "wait 92\nquit\n", start="Lagu6Wollimo")
+    report("song", rows, rss, anon)
+    rows, rss, anon = run("tour", tour_script(1), start="SceneMenu")
+    report("tour", rows, rss, anon)
+    rows, rss, anon = run("tour twice", tour_script(2), start="SceneMenu")
+    report("tour twice", rows, rss, anon)
+    largest = (0, 0, "")
+    for s in TOUR:
+        _, rss, anon = run(s, f"wait {SCREEN_SECONDS}\nquit\n", start=s)
+        largest = max(largest, (rss, anon, s))
+    print(f"largest screen alone: {largest[2]}, peak RSS {largest[0]:.1f} MB, peak own memory {largest[1]:.1f} MB")
+    _, rss, anon = run("empty", f"wait {SCREEN_SECONDS}\nquit\n", start="Demo")
+    print(f"the demo screen (nearly no pictures): peak RSS {rss:.1f} MB, peak own memory {anon:.1f} MB")
+finally:
+    if xvfb:
+        xvfb.terminate()
+        xvfb.wait()
