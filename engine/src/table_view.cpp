@@ -416,9 +416,7 @@ void TableView::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOp
 
 void TableView::dumpFields(std::vector<EventField>& out) const {
     Vec2 o = getContentOffset();
-    char buf[64];
-    snprintf(buf, sizeof buf, "[%g,%g]", o.x, o.y);
-    out.push_back(rawField("offset", buf));
+    out.push_back(field("offset", {o.x, o.y}));
     out.push_back(field("cells", int(live_.size())));
 }
 
