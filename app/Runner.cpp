@@ -319,7 +319,6 @@ int runPimmy(int argc, char** argv) {
     std::unique_ptr<RenderBackend> offscreen;
     RenderBackend* backend = nullptr;
     if (o.headless) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         offscreen = makeSoftwareBackend(o.width, o.height);
         backend = offscreen.get();
     } else {
