@@ -113,14 +113,6 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
-std::string sceneScreen(Scene* s) {
-    if (!s) return "";
-    if (!s->screenClass().empty()) return s->screenClass();
-    for (Node* c : s->getChildren())
-        if (!c->screenClass().empty()) return c->screenClass();
-    return "";
-}
-
 // --- Script execution ---
 
 class ScriptPlayer {
@@ -327,7 +319,6 @@ int runPimmy(int argc, char** argv) {
     std::unique_ptr<RenderBackend> offscreen;
     RenderBackend* backend = nullptr;
     if (o.headless) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         offscreen = makeSoftwareBackend(o.width, o.height);
         backend = offscreen.get();
     } else {
@@ -350,7 +341,7 @@ int runPimmy(int argc, char** argv) {
     director.setRenderer(&renderer);
     director.setFrameSize({float(o.width), float(o.height)});
     director.onSceneReplaced = [](Scene* to, float fade) {
-        std::vector<EventField> f{field("to", sceneScreen(to))};
+        std::vector<EventField> f{field("to", sceneAttribute(to, "screen"))};
         if (fade > 0) f.push_back(field("fade", double(fade)));
         EventLog::emit("scene", f);
     };

@@ -74,6 +74,7 @@ void RenderTexture::begin() {
     flip.d = -1;
     flip.ty = float(height_);
     r->setProjection(flip);
+    r->pushClip(0, 0, width_, height_, false);
     targetStack().push_back(texture_.get());
     begun_ = true;
 }
@@ -91,6 +92,7 @@ void RenderTexture::end() {
     auto it = std::find(stack.begin(), stack.end(), texture_.get());
     if (it != stack.end()) stack.erase(it);
     r->backend()->setTarget(enclosingTarget());
+    r->popClip();
     r->setProjection(savedProjection_);
     begun_ = false;
     renderer_ = nullptr;

@@ -1,10 +1,12 @@
 #include "eng/renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
 
-void Renderer::drawQuad(Texture* texture, BlendMode mode, const Vec2 corners[4], const float uv[8], Color4B color) {
+void Renderer::drawQuad(Texture* texture, BlendMode mode, const Vec2 corners[4], const float uv[8],
+                        Color4B color) {
     if (texture != batchTexture_ || mode != batchMode_) {
         flush();
         batchTexture_ = texture;
@@ -27,8 +29,8 @@ void Renderer::drawRect(const Vec2 corners[4], Color4B color) {
 
 void Renderer::flush() {
     if (indices_.empty()) return;
-    backend_->drawGeometry(batchTexture_, batchMode_, vertices_.data(), int(vertices_.size()), indices_.data(),
-                           int(indices_.size()));
+    backend_->drawGeometry(batchTexture_, batchMode_, vertices_.data(), int(vertices_.size()),
+                           indices_.data(), int(indices_.size()));
     backend_->drawCalls++;
     vertices_.clear();
     indices_.clear();
@@ -37,6 +39,36 @@ void Renderer::flush() {
 void Renderer::clear(Color4B c) {
     flush();
     backend_->clear(c);
+}
+
+// --- Clipping ---
+
+void Renderer::pushClip(int x, int y, int w, int h, bool withinCurrent) {
+    flush();
+    Clip c{x, y, std::max(0, w), std::max(0, h)};
+    if (withinCurrent && !clips_.empty()) {
+        const Clip& o = clips_.back();
+        int x1 = std::min(c.x + c.w, o.x + o.w), y1 = std::min(c.y + c.h, o.y + o.h);
+        c.x = std::max(c.x, o.x);
+        c.y = std::max(c.y, o.y);
+        c.w = std::max(0, x1 - c.x);
+        c.h = std::max(0, y1 - c.y);
+    }
+    clips_.push_back(c);
+    applyClip();
+}
+
+void Renderer::popClip() {
+    flush();
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void Renderer::applyClip() {
+    if (clips_.empty())
+        backend_->setClip(0, 0, -1, -1);
+    else
+        backend_->setClip(clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h);
 }
 
 namespace {

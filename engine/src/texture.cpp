@@ -2,6 +2,7 @@
 
 #include "eng/files.h"
 #include "eng/image.h"
+#include "eng/renderer.h"
 
 namespace eng {
 
@@ -24,7 +25,7 @@ Texture* Texture::createRenderTarget(int width, int height) {
 }
 
 Texture::~Texture() {
-    if (backendHandle && backendDestroy) backendDestroy(backendHandle);
+    if (backendOwner) backendOwner->releaseTexture(this);
 }
 
 void Texture::updatePixels(std::vector<uint8_t> rgba) {

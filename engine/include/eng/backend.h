@@ -1,5 +1,5 @@
-// Platform backends: the window with SDL's accelerated renderer, and the headless software
-// renderer drawing into an offscreen surface. Both draw through the same Renderer code path.
+// The desktop window with SDL's accelerated renderer. It draws through the same Renderer code
+// path as the headless software renderer (renderer.h).
 #pragma once
 
 #include <functional>
@@ -9,9 +9,6 @@
 #include "eng/renderer.h"
 
 namespace eng {
-
-/// Offscreen SDL software renderer of w x h pixels (needs no video device).
-std::unique_ptr<RenderBackend> makeSoftwareBackend(int w, int h);
 
 // A desktop window and its event pump.
 class Window {

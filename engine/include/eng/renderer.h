@@ -14,9 +14,9 @@ class Texture;
 enum class BlendMode { Normal, Additive };
 
 struct Vertex {
-    float x, y;        // target pixels, origin top left
-    Color4B color;     // tint and opacity
-    float u, v;        // texture coordinates 0..1
+    float x, y;     // target pixels, origin top left
+    Color4B color;  // tint and opacity
+    float u, v;     // texture coordinates 0..1
 };
 
 // What a platform provides to draw: the window's accelerated renderer, the headless software
@@ -38,12 +38,19 @@ public:
     /// Read the current target's pixels as RGBA rows top to bottom.
     virtual bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) = 0;
     virtual void present() = 0;
+    /// Frees this backend's copy of the texture and clears the texture's handle; the next draw
+    /// makes it again from the texture's pixels. A backend releases every copy it still holds
+    /// when it is destroyed.
+    virtual void releaseTexture(Texture* texture) {}
     /// Number of geometry calls since the last present (for tests and benchmarks).
     int drawCalls = 0;
 };
 
 /// A backend that draws nothing, for benchmarks and logic tests.
 std::unique_ptr<RenderBackend> makeNullBackend(int width, int height);
+/// The headless renderer: draws on the CPU into an offscreen picture of w x h pixels, with
+/// bilinear texture sampling like the window's renderer. Null for an empty size.
+std::unique_ptr<RenderBackend> makeSoftwareBackend(int w, int h);
 
 class Renderer {
 public:
@@ -51,7 +58,10 @@ public:
     RenderBackend* backend() const { return backend_; }
 
     /// Design-space to target-pixel mapping in force (set by the director and render textures).
-    void setProjection(const Affine& designToPixels) { flush(); projection_ = designToPixels; }
+    void setProjection(const Affine& designToPixels) {
+        flush();
+        projection_ = designToPixels;
+    }
     const Affine& projection() const { return projection_; }
 
     /// Queue one quad: corners bottom-left, bottom-right, top-right, top-left in design space.
@@ -62,9 +72,21 @@ public:
     void flush();
     void clear(Color4B c);
 
+    /// Limits drawing to a pixel rectangle of the target (origin top left); within the clip in
+    /// force unless `withinCurrent` is false (a render target starts unclipped). Each push has
+    /// its popClip, which brings back the clip before it.
+    void pushClip(int x, int y, int w, int h, bool withinCurrent = true);
+    void popClip();
+
     int quadsSubmitted = 0;
 
 private:
+    struct Clip {
+        int x, y, w, h;
+    };
+    void applyClip();
+    std::vector<Clip> clips_;
+
     RenderBackend* backend_;
     Affine projection_;
     Texture* batchTexture_ = nullptr;

@@ -11,6 +11,7 @@
 namespace eng {
 
 struct Image;
+class RenderBackend;
 
 class Texture : public Ref {
 public:
@@ -31,12 +32,12 @@ public:
     /// Replace the pixels (same size); the backend copy is refreshed on the next draw.
     void updatePixels(std::vector<uint8_t> rgba);
 
-    // Backend handle, owned by the backend that made it (`backendOwner`): a texture drawn by
-    // another backend is made again there, since a handle only works with its own renderer.
+    // The backend's copy, made and owned by `backendOwner`: whichever of the two goes first
+    // frees it (RenderBackend::releaseTexture), so neither outlives the other's memory. A texture
+    // drawn by another backend is made again there, since a copy only works with its renderer.
     void* backendHandle = nullptr;
-    const void* backendOwner = nullptr;
+    RenderBackend* backendOwner = nullptr;
     bool backendDirty = true;
-    void (*backendDestroy)(void*) = nullptr;
 
 private:
     Texture() = default;
