@@ -23,11 +23,11 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"wait", ScriptCommand::Op::Wait, 1},   {"tap", ScriptCommand::Op::Tap, 2},
-    {"down", ScriptCommand::Op::Down, 2},   {"move", ScriptCommand::Op::Move, 2},
-    {"up", ScriptCommand::Op::Up, 0},       {"drag", ScriptCommand::Op::Drag, 5},
-    {"pause", ScriptCommand::Op::Pause, 0}, {"resume", ScriptCommand::Op::Resume, 0},
-    {"quit", ScriptCommand::Op::Quit, 0},
+    {"wait", ScriptCommand::Op::Wait, 1},     {"sleep", ScriptCommand::Op::Sleep, 1},
+    {"tap", ScriptCommand::Op::Tap, 2},       {"down", ScriptCommand::Op::Down, 2},
+    {"move", ScriptCommand::Op::Move, 2},     {"up", ScriptCommand::Op::Up, 0},
+    {"drag", ScriptCommand::Op::Drag, 5},     {"pause", ScriptCommand::Op::Pause, 0},
+    {"resume", ScriptCommand::Op::Resume, 0}, {"quit", ScriptCommand::Op::Quit, 0},
 };
 
 }  // namespace
@@ -66,7 +66,7 @@ ScriptParseResult parseScript(const std::string& text, const std::vector<std::st
                 if (!toNumber(w[i], v)) return fail("not a number '" + w[i] + "'");
                 c.numbers.push_back(v);
             }
-            if ((c.op == ScriptCommand::Op::Wait && c.numbers[0] < 0) ||
+            if (((c.op == ScriptCommand::Op::Wait || c.op == ScriptCommand::Op::Sleep) && c.numbers[0] < 0) ||
                 (c.op == ScriptCommand::Op::Drag && c.numbers[4] < 0))
                 return fail("negative time");
         } else if (verb == "key") {
