@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -169,6 +170,58 @@ int nestingDepth(const std::string& html) {
         i = close + 1;
     }
     return deepest;
+}
+
+namespace {
+// The value of attribute `name` in the text of one tag ("" when absent).
+std::string attribute(const std::string& tag, const std::string& name) {
+    const std::string low = lower(tag);
+    for (size_t at = low.find(name); at != std::string::npos; at = low.find(name, at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(low[at - 1]))) continue;
+        size_t i = at + name.size();
+        while (i < low.size() && std::isspace(static_cast<unsigned char>(low[i]))) ++i;
+        if (i >= low.size() || low[i] != '=') continue;
+        ++i;
+        while (i < low.size() && std::isspace(static_cast<unsigned char>(low[i]))) ++i;
+        if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+            size_t end = tag.find(tag[i], i + 1);
+            return tag.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+        }
+        size_t end = i;
+        while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end])) && tag[end] != '>')
+            ++end;
+        return tag.substr(i, end - i);
+    }
+    return "";
+}
+}  // namespace
+
+std::string refreshAddress(const std::string& html) {
+    const std::string low = lower(html);
+    for (size_t at = low.find("<meta"); at != std::string::npos; at = low.find("<meta", at + 5)) {
+        size_t end = html.find('>', at);
+        if (end == std::string::npos) break;
+        const std::string tag = html.substr(at + 5, end - at - 5);
+        if (lower(attribute(tag, "http-equiv")) != "refresh") continue;
+        const std::string content = attribute(tag, "content");
+        char* rest = nullptr;
+        const double delay = std::strtod(content.c_str(), &rest);
+        if (rest == content.c_str() || delay != 0) return "";
+        std::string target = rest;
+        size_t u = lower(target).find("url");
+        if (u == std::string::npos) return "";
+        target = target.substr(u + 3);
+        auto trim = [](std::string& s, const char* chars) {
+            s.erase(0, s.find_first_not_of(chars));
+            s.erase(s.find_last_not_of(chars) + 1);
+        };
+        trim(target, " \t\r\n");
+        if (target.empty() || target[0] != '=') return "";
+        target.erase(0, 1);
+        trim(target, " \t\r\n\"'");
+        return target;
+    }
+    return "";
 }
 
 std::string resolveUrl(const std::string& base, const std::string& reference) {
@@ -388,6 +441,8 @@ struct Page::Impl : public litehtml::document_container {
                     cairo_fill(cr);
                     break;
                 case litehtml::background_repeat_no_repeat:
+                    // Edges as sharp as the picture's own: no fade into what lies beyond it.
+                    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
                     cairo_rectangle(cr, bg.position_x, bg.position_y, bg.image_size.width,
                                     bg.image_size.height);
                     cairo_fill(cr);

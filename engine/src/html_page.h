@@ -18,6 +18,10 @@ constexpr int kMaxNesting = 256;
 /// may be left out do not count), so a hostile page is refused before it is laid out.
 int nestingDepth(const std::string& html);
 
+/// The address a `<meta http-equiv="refresh" content="0; url=...">` of the page sends to at
+/// once; "" when the page has none (a refresh after a delay is not followed).
+std::string refreshAddress(const std::string& html);
+
 /// `reference` resolved against `base` (an absolute address); `reference` itself when it has
 /// a scheme of its own ("hostapp:exit").
 std::string resolveUrl(const std::string& base, const std::string& reference);

@@ -27,6 +27,8 @@ struct WebView::Shared {
 namespace {
 
 constexpr int kMaxImages = 64;
+// Pages that send on to another page at once, in a row, before one is shown.
+constexpr int kMaxRefreshes = 5;
 constexpr int64_t kMaxImagePixels = 4096ll * 4096;
 constexpr int kMaxTextureSide = 4096;
 // A finger that moves less than this far is a tap, not a drag (view points).
@@ -261,6 +263,7 @@ void WebView::loadURL(const std::string& url) {
         return;
     }
     RefPtr<WebView> hold(this);
+    if (!followingRefresh_) refreshHops_ = 0;
     if (shouldStart_ && !shouldStart_(this, url)) return;
     stopLoading();
     url_ = url;
@@ -309,10 +312,20 @@ void WebView::finished(unsigned generation, const std::string& url, long status,
         const int depth = html::nestingDepth(body);
         if (depth > html::kMaxNesting) why = "elements nested " + std::to_string(depth) + " deep";
     }
+    const std::string refresh = why.empty() ? html::refreshAddress(body) : "";
+    if (!refresh.empty() && ++refreshHops_ > kMaxRefreshes) why = "refreshed too many times";
     if (!why.empty()) {
         loading_ = false;
         log("web view: %s failed (%s)", url.c_str(), why.c_str());
         if (didFail_) didFail_(this, url);
+        return;
+    }
+    if (!refresh.empty()) {
+        // The page sends on at once: a navigation like a tapped link, offered to should-start.
+        loading_ = false;
+        followingRefresh_ = true;
+        loadURL(html::resolveUrl(url, refresh));
+        followingRefresh_ = false;
         return;
     }
     loadingPage_ = std::make_unique<html::Page>(body, url);

@@ -366,3 +366,47 @@ TEST_F(WebViewHtmlTest, ANewLoadReplacesThePageOnlyWhenItHasArrived) {
     EXPECT_TRUE(near(pixel(v, 900, 768 - 390), 0, 192, 0));
     EXPECT_EQ(v->getScrollY(), 0);
 }
+
+TEST_F(WebViewHtmlTest, APageThatSendsOnAtOnceOffersTheNextAddressBeforeAnythingIsShown) {
+    server.routes().Get("/leave", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><head><meta http-equiv='Refresh' content='0; URL=hostapp:exit'></head></html>",
+                        "text/html");
+    });
+    server.routes().Get("/hop", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<meta http-equiv=\"refresh\" content=\"0;url=apps\">", "text/html");
+    });
+    server.routes().Get("/loop", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<meta http-equiv=refresh content=0;url=/loop>", "text/html");
+    });
+    server.routes().Get("/later", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<meta http-equiv='refresh' content='5; url=hostapp:exit'><p>stay</p>", "text/html");
+    });
+    WebView* v = makeView();
+    allow = true;
+    v->loadURL(server.url("/leave"));
+    for (int i = 0; i < 300 && asked.size() < 2; ++i) {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(asked, (std::vector<std::string>{server.url("/leave"), "hostapp:exit"}));
+    EXPECT_TRUE(finished.empty()) << "the sending page is never shown";
+
+    asked.clear();
+    failed.clear();
+    v->loadURL(server.url("/hop"));
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(asked, (std::vector<std::string>{server.url("/hop"), server.url("/apps")}));
+    EXPECT_EQ(finished, std::vector<std::string>{server.url("/apps")});
+
+    finished.clear();
+    v->loadURL(server.url("/loop"));
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(failed.size(), 1u) << "a page sending to itself is given up on";
+    EXPECT_LE(server.hits("/loop"), 6);
+
+    failed.clear();
+    v->loadURL(server.url("/later"));
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(finished, std::vector<std::string>{server.url("/later")})
+        << "a delayed refresh is not followed";
+}

@@ -1,8 +1,9 @@
 // Web view: loads a page and reports should-start, did-finish and did-fail to the app.
 // It fetches http(s) pages and their PNG and JPEG images on worker threads, lays the page out
 // and paints it into a texture of the view's size; a vertical drag scrolls a page taller than
-// the view and a tap on a link offers the link's address to should-start. Any other scheme is
-// only offered to should-start (the page's way of talking to the app), never fetched.
+// the view and a tap on a link offers the link's address to should-start, as does a page that
+// sends on at once (a meta refresh without delay). Any other scheme is only offered to
+// should-start (the page's way of talking to the app), never fetched.
 #pragma once
 
 #include <functional>
@@ -116,6 +117,8 @@ private:
     std::string loadingTitle_;
     int pendingImages_ = 0;
     int imagesAsked_ = 0;
+    int refreshHops_ = 0;
+    bool followingRefresh_ = false;
     TransferLimits pageLimits_ = defaultPageLimits();
     TransferLimits pictureLimits_ = defaultPictureLimits();
     RefPtr<Texture> texture_;
