@@ -44,10 +44,13 @@ public:
         return hits_[path];
     }
     bool stopping() const { return stopping_; }
+    /// Drips begun (requests that reached a drip handler).
+    int drips() const { return drips_; }
 
     /// A handler that sends `bytes` one byte a second, for as long as the client listens.
     void drip(const std::string& path, std::string bytes) {
         server_.Get(path, [this, bytes](const httplib::Request&, httplib::Response& res) {
+            ++drips_;
             res.set_chunked_content_provider(
                 "application/json", [this, bytes](size_t offset, httplib::DataSink& sink) {
                     if (offset >= bytes.size() || stopping_) {
@@ -66,6 +69,7 @@ private:
     int port_ = 0;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
+    std::atomic<int> drips_{0};
     std::mutex mutex_;
     std::map<std::string, int> hits_;
 };
