@@ -137,7 +137,9 @@ bool countsForNesting(const std::string& tag) {
 
 }  // namespace
 
-int nestingDepth(const std::string& html) {
+int nestingDepth(const std::string& text) {
+    // One lower-case copy up front: every search below then runs once over the page.
+    const std::string html = lower(text);
     int depth = 0, deepest = 0;
     size_t i = 0;
     while ((i = html.find('<', i)) != std::string::npos) {
@@ -152,7 +154,7 @@ int nestingDepth(const std::string& html) {
         bool closing = i + 1 < html.size() && html[i + 1] == '/';
         size_t start = i + (closing ? 2 : 1), n = start;
         while (n < close && (std::isalnum(static_cast<unsigned char>(html[n])) || html[n] == '!')) ++n;
-        std::string tag = lower(html.substr(start, n - start));
+        std::string tag = html.substr(start, n - start);
         bool selfClosing = html[close - 1] == '/';
         if (countsForNesting(tag)) {
             if (closing)
@@ -162,9 +164,9 @@ int nestingDepth(const std::string& html) {
         }
         // Script and style bodies are text, whatever they hold.
         if (!closing && (tag == "script" || tag == "style")) {
-            size_t end = lower(html.substr(close, std::string::npos)).find("</" + tag);
+            size_t end = html.find("</" + tag, close);
             if (end == std::string::npos) break;
-            i = close + end;
+            i = end;
             continue;
         }
         i = close + 1;
@@ -198,8 +200,8 @@ std::string attribute(const std::string& tag, const std::string& name) {
 
 std::string refreshAddress(const std::string& html) {
     const std::string low = lower(html);
-    for (size_t at = low.find("<meta"); at != std::string::npos; at = low.find("<meta", at + 5)) {
-        size_t end = html.find('>', at);
+    for (size_t at = low.find("<meta"), end = 0; at != std::string::npos; at = low.find("<meta", end)) {
+        end = html.find('>', at);
         if (end == std::string::npos) break;
         const std::string tag = html.substr(at + 5, end - at - 5);
         if (lower(attribute(tag, "http-equiv")) != "refresh") continue;

@@ -268,3 +268,16 @@ TEST_F(SceneMoreTest, TheBackKeyLeavesOnce) {
         EXPECT_EQ(dump(r, "d.json").screen(), "SceneMenu");
     }
 }
+
+TEST_F(SceneMoreTest, QuittingDoesNotWaitForAPageThatDrips) {
+    loopback::Server slow;
+    slow.drip("/brand/mimbo", std::string(600, ' '));
+    const auto start = std::chrono::steady_clock::now();
+    auto r = run("more-drip", "sleep 0.5\nwait 0.1\ndump d.json\nquit\n", slow.url());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(slow.drips(), 1);
+    EXPECT_TRUE(dump(r, "d.json").named("loader").visible()) << "still loading when the app quit";
+    // The drip would last ten minutes; quitting waits for none of it.
+    EXPECT_LT(seconds, 10.0);
+}
