@@ -41,7 +41,9 @@ std::string SceneMore::pageAddress() {
 
 bool SceneMore::build() {
     pageLoaded = 0;
-    setRows(kTargets, static_cast<MenuItemSprite * SceneMore::*>(nullptr));
+    // Only a target: there are no buttons, and the back key is answered on its release, below.
+    MenuItemSprite* SceneMore::*noBackButton = nullptr;
+    setRows(kTargets, noBackButton);
 
     backdrop = LayerColor::create({255, 255, 255, 255});
     backdrop->setPosition(0, 0);
