@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "app/AppDelegate.h"
 #include "app/ScreenRegistry.h"
@@ -123,6 +126,8 @@ public:
     bool finished() const { return index_ >= commands_.size() && waitFrames_ == 0 && !dragging_; }
     int exitCode() const { return exitCode_; }
     bool quit() const { return quit_; }
+    /// True once after a `sleep`, so the window's clock can skip the time slept.
+    bool takeSlept() { return std::exchange(slept_, false); }
 
     // Runs the commands due before the next frame; returns false on a failing command.
     bool beforeFrame() {
@@ -154,6 +159,12 @@ private:
         InputDispatcher& in = InputDispatcher::get();
         switch (c.op) {
             case ScriptCommand::Op::Wait: waitFrames_ = long(std::llround(c.numbers[0] / kFrame)); break;
+            case ScriptCommand::Op::Sleep:
+                // Real time for the worker threads; the app's clock stands still meanwhile and
+                // what they deliver reaches the app on the next frame.
+                std::this_thread::sleep_for(std::chrono::duration<double>(c.numbers[0]));
+                slept_ = true;
+                break;
             case ScriptCommand::Op::Tap: {
                 Vec2 p{c.numbers[0], c.numbers[1]};
                 in.touchBegan(0, p, Director::get().designToView(p));
@@ -241,6 +252,7 @@ private:
     size_t index_ = 0;
     long waitFrames_ = 0;
     bool quit_ = false;
+    bool slept_ = false;
     int exitCode_ = 0;
     Vec2 last_;
     bool down_ = false;
@@ -375,6 +387,10 @@ int runPimmy(int argc, char** argv) {
                     break;
                 }
                 if (player.quit() || player.finished()) break;
+                if (player.takeSlept()) {
+                    last = SDL_GetPerformanceCounter();
+                    pending = 0;
+                }
             } else if (framesLeft == 0) {
                 break;
             }

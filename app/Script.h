@@ -5,7 +5,10 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Op { Wait, Tap, Down, Move, Up, Drag, KeyBack, Pause, Resume, Set, Start, Shot, Dump, Quit };
+    // clang-format off
+    enum class Op { Wait, Sleep, Tap, Down, Move, Up, Drag, KeyBack, Pause, Resume, Set, Start, Shot, Dump,
+                    Quit };
+    // clang-format on
     Op op;
     int line = 0;
     std::vector<float> numbers;  // coordinates, seconds
