@@ -469,3 +469,22 @@ TEST(SongMusic, FitsTheScreensScheduleAndSitsBelowTheEffects) {
     EXPECT_LT(head, 0.05f);
     EXPECT_LT(tail, 0.05f);
 }
+
+// --- The look of the scenes ---
+
+// The lyric lines are shown centred at design (512, 705), 90 points high: the band from design
+// y 660 to 750 across the whole screen. In the classroom nothing but the bare wall may show
+// behind them, or the words run through the bunting.
+TEST(SongArt, ClassroomWallIsBareBehindTheLyrics) {
+    const Picture& room = picture(std::string(kDir) + "Scene3Background.png");
+    ASSERT_EQ(room.h, 768);
+    int busy = 0;
+    for (int y = static_cast<int>(down(750)); y < static_cast<int>(down(660)); ++y) {
+        Colour wall = room.colour(room.w / 2, y);
+        for (int x = 0; x < room.w; ++x) {
+            Colour p = room.colour(x, y);
+            if (std::abs(p.r - wall.r) + std::abs(p.g - wall.g) + std::abs(p.b - wall.b) > 0.06) ++busy;
+        }
+    }
+    EXPECT_EQ(busy, 0) << "pixels of bunting or props in the lyric band";
+}
