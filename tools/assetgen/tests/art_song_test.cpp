@@ -488,3 +488,41 @@ TEST(SongArt, ClassroomWallIsBareBehindTheLyrics) {
     }
     EXPECT_EQ(busy, 0) << "pixels of bunting or props in the lyric band";
 }
+
+// The farm lamb sits facing us with its four legs over its fleece, all from one picture. Each
+// leg must read as a limb in front of the wool: no fleece of its own (a tuft on top made it a
+// stump growing out of the belly), closed by its outline all round, with a hoof at the foot and
+// a soft shadow on the wool behind it.
+TEST(SongArt, FarmLambLegsLieInFrontOfTheFleece) {
+    const Picture& leg = picture(std::string(kDir) + "Scene1LambKaki.png");
+    ASSERT_GT(leg.w, 0);
+    int woolly = 0, shadow = 0;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < leg.h; ++y)
+        for (int x = 0; x < leg.w; ++x) {
+            Colour p = leg.colour(x, y);
+            int a = leg.alpha(x, y);
+            if (a > 200 && p.r > 0.85 && p.g > 0.8 && p.b > 0.7) ++woolly;
+            if (a > 200) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+            if (a > 25 && a < 160 && x > leg.w / 2) ++shadow;
+        }
+    EXPECT_EQ(woolly, 0) << "wool in the leg picture";
+    ASSERT_GE(top, 0);
+    EXPECT_GT(shadow, 20) << "no shadow on the fleece";
+    // The outline closes the leg at its top and its foot.
+    auto darkest = [&](int y) {
+        double best = 1;
+        for (int x = 0; x < leg.w; ++x)
+            if (leg.alpha(x, y) > 200) best = std::min(best, leg.colour(x, y).r);
+        return best;
+    };
+    EXPECT_LT(darkest(top), pal::outline.r + 0.08);
+    EXPECT_LT(darkest(bottom), pal::outline.r + 0.08);
+    // The hoof: the lowest part of the leg is darker than its middle.
+    double middle = leg.colour(leg.w / 2, (top + bottom) / 2).r;
+    double foot = leg.colour(leg.w / 2 - 4, bottom - 5).r;
+    EXPECT_LT(foot, middle - 0.03) << "no hoof";
+}
