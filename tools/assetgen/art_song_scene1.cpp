@@ -418,11 +418,11 @@ constexpr double kGirlR = 47, kGirlX = 240, kFaceY = 348, kDressTop = 392;
 void girlHair(Canvas& c) {
     // The hair behind her head, falling past its right side, and her right pigtail.
     ellipse(c, kGirlX + 8, kFaceY + 4, kGirlR * 1.02, kGirlR * 1.06, Fill::soft(pal::hair));
-    pigtail(c, 282, 334, 58, 30, 32);
+    pigtail(c, kGirlX + kGirlR * 0.89, kFaceY - kGirlR * 0.3, kGirlR, kPimmyPigtailLean);
 }
 
 void girlHead(Canvas& c) {
-    pigtail(c, 198, 334, 58, 30, -32);
+    pigtail(c, kGirlX - kGirlR * 0.89, kFaceY - kGirlR * 0.3, kGirlR, -kPimmyPigtailLean);
     // The neck under the chin reaches down behind the collar.
     roundRect(c, kGirlX - 9, kFaceY + 30, 18, 24, 6, Fill::solid(pal::skin));
     girlFace(c, kGirlX, kFaceY, kGirlR, 0, true);

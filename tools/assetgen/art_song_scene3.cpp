@@ -182,16 +182,19 @@ void teacherArm(Canvas& c) {
 
 // --- Pimmy walking in, facing left; her neck at (1222, 505) ---
 
-constexpr double kGirlR = 48;
+constexpr double kGirlR = 48, kFaceX = 1214, kFaceY = 452;
 
+// Turned to the left she still has both pigtails: the near one hangs behind her cheek, the far
+// one behind the back of her head.
 void girlHead(Canvas& c) {
+    pigtail(c, kFaceX - kGirlR * 0.89, kFaceY - kGirlR * 0.3, kGirlR, -kPimmyPigtailLean);
     roundRect(c, 1213, 482, 18, 28, 6, Fill::solid(pal::skin));
-    girlFace(c, 1214, 452, kGirlR, -0.8, true);
+    girlFace(c, kFaceX, kFaceY, kGirlR, -0.8, true);
 }
 
 void girlHair(Canvas& c) {
     ellipse(c, 1246, 462, 30, 38, Fill::soft(pal::hair));
-    pigtail(c, 1262, 452, 72, 30, 24);
+    pigtail(c, kFaceX + kGirlR * 0.89 + 5, kFaceY - kGirlR * 0.3, kGirlR, kPimmyPigtailLean);
 }
 
 void girlBody(Canvas& c) {
@@ -299,7 +302,7 @@ const Register scene3([] {
     piece("Scene3LambKepala.png", 1268, 181, 0.5, 0.5, 130, 110, [](Canvas& c) { lambFace(c, 1270, 588, 78, -0.8); });
     piece("Scene3PimmyMooBadan.png", 1229, 196, 0.5, 0.5, 180, 184, girlBody);
     piece("Scene3PimmyMooRambut.png", 1218, 346, 0, 1, 92, 122, girlHair);
-    piece("Scene3PimmyMooKepala.png", 1273, 260, 1, 0, 136, 140, girlHead);
+    piece("Scene3PimmyMooKepala.png", 1273, 260, 1, 0, 160, 140, girlHead);
     piece("Scene3PimmyMooTangan.png", 1227, 282, 1, 1, 74, 84, girlArm);
 
     piece("Scene3Penghapus.png", 89, 352, 0.5, 0.5, 80, 40, eraser);

@@ -526,3 +526,87 @@ TEST(SongArt, FarmLambLegsLieInFrontOfTheFleece) {
     double foot = leg.colour(leg.w / 2 - 4, bottom - 5).r;
     EXPECT_LT(foot, middle - 0.03) << "no hoof";
 }
+
+namespace {
+
+bool isHair(const Colour& p) {
+    return p.a > 0.8 && p.r > 0.35 && p.r < 0.8 && p.g < p.r * 0.75 && p.b < p.g;
+}
+bool isOrange(const Colour& p) {
+    return p.a > 0.8 && p.r > 0.85 && p.g > 0.5 && p.g < 0.9 && p.b < 0.5;
+}
+
+// Where Pimmy's head is drawn: in one of the song's screen-framed parts (screen canvas
+// coordinates, the hair possibly in a second part behind it) or in a picture of its own.
+struct PimmyHead {
+    const char* what;
+    std::vector<std::string> pictures;  // full asset paths
+    double cx, cy, r;                   // in the pictures' shared frame
+    bool screenFramed;
+};
+
+Colour colourAt(const PimmyHead& h, double x, double y, bool (*wanted)(const Colour&)) {
+    Colour found{};
+    for (const std::string& path : h.pictures) {
+        const Picture& pic = picture(path);
+        double px = x, py = y;
+        if (h.screenFramed) {
+            const Placement* p = placementOf(path.substr(std::strlen(kDir)));
+            if (!p) continue;
+            px -= p->left();
+            py -= p->top();
+        }
+        int ix = static_cast<int>(px), iy = static_cast<int>(py);
+        if (ix < 0 || iy < 0 || ix >= pic.w || iy >= pic.h) continue;
+        Colour c = pic.colour(ix, iy);
+        if (wanted(c)) return c;
+        found = c;
+    }
+    return found;
+}
+
+}  // namespace
+
+// One Pimmy in every screen: two plaited pigtails hanging at both sides of her head and an
+// orange bow on her crown, wherever she is drawn (the menu once had short bunches, the song long
+// braids and, turned to the left, a single side braid).
+TEST(PimmyArt, SheHasTheSameHairEverywhere) {
+    const double menuR = 386 / 4.9, loadR = 300 / 4.9;
+    const std::string l6 = kDir;
+    const PimmyHead heads[] = {
+        {"menu", {"gfx/SceneMenu/Chara.png"}, 148, 408 - 386 + menuR * 1.12, menuR, false},
+        {"loading", {"gfx/SceneLoading/BackgroundLoading.png"}, 370, 500 - 300 + loadR * 1.12, loadR, false},
+        {"song farm", {l6 + "Scene1PimmyMooKepala.png", l6 + "Scene1PimmyMooRambut.png"}, 240, 348, 47, true},
+        {"song room", {l6 + "Scene2PimmyMooKepala.png", l6 + "Scene2PimmyMooRambut.png"}, 857, 450, 47, true},
+        {"song school",
+         {l6 + "Scene3PimmyMooKepala.png", l6 + "Scene3PimmyMooRambut.png"},
+         1214,
+         452,
+         48,
+         true},
+    };
+    const double lean = kPimmyPigtailLean * M_PI / 180;
+    for (const PimmyHead& h : heads) {
+        SCOPED_TRACE(h.what);
+        for (const std::string& p : h.pictures) ASSERT_GT(picture(p).w, 0) << p;
+        // Two thirds down each pigtail, from its tie at the side of the head.
+        double along = h.r * kPimmyPigtailLength * 0.66;
+        for (double side : {-1.0, 1.0}) {
+            double x = h.cx + side * (h.r * 0.89 + along * std::sin(lean));
+            double y = h.cy - h.r * 0.3 + along * std::cos(lean);
+            // A few points of slack: the turned head's far pigtail sits a little further back.
+            bool hair = false;
+            for (double dx : {-4.0, 0.0, 4.0, 8.0 * side})
+                hair = hair || isHair(colourAt(h, x + dx, y, isHair));
+            EXPECT_TRUE(hair) << (side < 0 ? "no pigtail on the left" : "no pigtail on the right");
+        }
+        // Below the pigtails' tufts there is no more hair: they are plaits, not long hair.
+        for (double side : {-1.0, 1.0}) {
+            double x = h.cx + side * (h.r * 0.89 + h.r * 1.5 * std::sin(lean));
+            double y = h.cy - h.r * 0.3 + h.r * 1.6 * std::cos(lean);
+            EXPECT_FALSE(isHair(colourAt(h, x, y, isHair))) << "hair longer than her pigtails";
+        }
+        EXPECT_TRUE(isOrange(colourAt(h, h.cx + h.r * 0.55 + h.r * 0.2, h.cy - h.r * 0.8, isOrange)))
+            << "no bow on her crown";
+    }
+}
