@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "eng/base.h"
+#include "eng/director.h"
 #include "eng/files.h"
 #include "eng/image.h"
 #include "eng/label.h"
@@ -21,7 +22,7 @@ using namespace eng;
 namespace {
 
 constexpr int kColumns = 5;
-constexpr float kCellW = 320, kCellH = 240;  // a 4:3 screen fills its cell; wider ones letterbox
+constexpr float kCellW = 320, kMaxCellH = 240;  // a 4:3 screen fills its cell
 constexpr float kGap = 16, kLabelH = 34;
 const Color4B kSheetColour{74, 52, 38, 255};  // the app's warm outline brown
 const Color4B kFrameColour{255, 250, 240, 255};
@@ -53,22 +54,28 @@ bool writeContactSheet(const std::vector<std::string>& pictures, const std::stri
         log("contact sheet: no screenshots to lay out");
         return false;
     }
+    // The shots of a run are frames of the run's size: cells take its shape, so a wide screen
+    // leaves no gap above its name.
+    const Size frame = Director::get().getFrameSize();
+    float cellH = kMaxCellH;
+    if (frame.width > 0 && frame.height > 0)
+        cellH = std::clamp(std::round(kCellW * frame.height / frame.width), kMaxCellH / 3, kMaxCellH);
     const int columns = std::min<int>(kColumns, int(pictures.size()));
     const int rows = (int(pictures.size()) + columns - 1) / columns;
     const int width = int(kGap + columns * (kCellW + kGap));
-    const int height = int(kGap + rows * (kCellH + kLabelH + kGap));
+    const int height = int(kGap + rows * (cellH + kLabelH + kGap));
 
     RefPtr<RenderTexture> sheet = RenderTexture::create(width, height);
     RefPtr<Node> grid = make<Node>();
     for (size_t i = 0; i < pictures.size(); ++i) {
         const float left = kGap + float(i % columns) * (kCellW + kGap);
-        const float top = kGap + float(i / columns) * (kCellH + kLabelH + kGap);
+        const float top = kGap + float(i / columns) * (cellH + kLabelH + kGap);
         // Design y runs up from the sheet's bottom edge.
-        const Vec2 centre{left + kCellW / 2, float(height) - (top + kCellH / 2)};
+        const Vec2 centre{left + kCellW / 2, float(height) - (top + cellH / 2)};
 
         std::optional<Image> shot = readPicture(pictures[i]);
         if (shot && shot->valid()) {
-            float scale = std::min(kCellW / float(shot->width), kCellH / float(shot->height));
+            float scale = std::min(kCellW / float(shot->width), cellH / float(shot->height));
             float w = std::round(float(shot->width) * scale), h = std::round(float(shot->height) * scale);
             LayerColor* frame = LayerColor::create(kFrameColour, w + 6, h + 6);
             frame->setPosition(centre.x - w / 2 - 3, centre.y - h / 2 - 3);
@@ -82,7 +89,7 @@ bool writeContactSheet(const std::vector<std::string>& pictures, const std::stri
         Label* label = Label::createWithTTF(labelOf(pictures[i]), "fonts/Dimbo.ttf", 22, {kCellW, kLabelH},
                                             TextHAlignment::CENTER, TextVAlignment::CENTER);
         label->setTextColor({255, 255, 255, 255});
-        label->setPosition(left + kCellW / 2, float(height) - (top + kCellH + kLabelH / 2 + 2));
+        label->setPosition(left + kCellW / 2, float(height) - (top + cellH + kLabelH / 2 + 2));
         grid->addChild(label);
     }
 

@@ -86,6 +86,18 @@ TEST(ContactSheet, LaysOutEveryShotOfTheRunInOrderWithItsName) {
     EXPECT_NE(labels[0], labels[1]);
 }
 
+// Cells take the run's frame shape, so a wide screen's name sits right under its picture.
+TEST(ContactSheet, CellsOfAWideRunAreWide) {
+    auto run =
+        apptest::runPimmy("sheet-wide", "wait 0.5\nshot a.png\nshot b.png\nshot c.png\nsheet index.png\n",
+                          "--start SceneMenu --window 2400x1080");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto sheet = eng::loadImageFile(run.dir + "/index.png");
+    ASSERT_TRUE(sheet && sheet->valid());
+    EXPECT_EQ(sheet->width, kGap + 3 * (kCellW + kGap));
+    EXPECT_EQ(sheet->height, kGap + 144 + kLabelH + kGap);  // 320 x 1080 / 2400
+}
+
 TEST(ContactSheet, ASheetWithoutShotsFailsTheScript) {
     auto run =
         apptest::runPimmy("sheet-empty", "wait 0.1\nsheet index.png\nshot after.png\n", "--start SceneMenu");
