@@ -191,10 +191,19 @@ void pimmy(Canvas& c, double cx, double baseY, double height, const PimmyLook& l
     double hipY = top + r * 1.5;
     pimmyLeg(c, cx - r * 0.32, hipY, r);
     pimmyLeg(c, cx + r * 0.32, hipY, r);
-    pimmyArm(c, cx - r * 0.5, top + r * 0.22, r, -look.armLeftDeg);
-    pimmyArm(c, cx + r * 0.5, top + r * 0.22, r, look.armRightDeg);
+    // An arm raised above the shoulder waves in front of her pigtail, with its puffed sleeve
+    // drawn again over its root; a lowered arm hangs behind the dress.
+    auto raised = [](double deg) { return deg > 90; };
+    if (!raised(look.armLeftDeg)) pimmyArm(c, cx - r * 0.5, top + r * 0.22, r, -look.armLeftDeg);
+    if (!raised(look.armRightDeg)) pimmyArm(c, cx + r * 0.5, top + r * 0.22, r, look.armRightDeg);
     pimmyBody(c, cx, top, r, look);
     pimmyHead(c, cx, headCy, r, look);
+    for (double side : {-1.0, 1.0}) {
+        double deg = side < 0 ? look.armLeftDeg : look.armRightDeg;
+        if (!raised(deg)) continue;
+        pimmyArm(c, cx + side * r * 0.5, top + r * 0.22, r, side * deg);
+        ellipse(c, cx + side * r * 0.5, top + r * 0.2, r * 0.24, r * 0.2, Fill::soft(look.dress));
+    }
 }
 
 // --- The lamb ---

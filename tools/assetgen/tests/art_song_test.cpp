@@ -520,15 +520,18 @@ TEST(PimmyArt, SheHasTheSameHairEverywhere) {
     for (const PimmyHead& h : heads) {
         SCOPED_TRACE(h.what);
         for (const std::string& p : h.pictures) ASSERT_GT(picture(p).w, 0) << p;
-        // Two thirds down each pigtail, from its tie at the side of the head.
-        double along = h.r * kPimmyPigtailLength * 0.66;
+        // Down each pigtail from its tie at the side of the head; a waving arm may cross part
+        // of it, so hair at one of the points will do.
         for (double side : {-1.0, 1.0}) {
-            double x = h.cx + side * (h.r * 0.89 + along * std::sin(lean));
-            double y = h.cy - h.r * 0.3 + along * std::cos(lean);
-            // A few points of slack: the turned head's far pigtail sits a little further back.
             bool hair = false;
-            for (double dx : {-4.0, 0.0, 4.0, 8.0 * side})
-                hair = hair || isHair(colourAt(h, x + dx, y, isHair));
+            for (double part : {0.45, 0.66, 0.9}) {
+                double along = h.r * kPimmyPigtailLength * part;
+                double x = h.cx + side * (h.r * 0.89 + along * std::sin(lean));
+                double y = h.cy - h.r * 0.3 + along * std::cos(lean);
+                // A few points of slack: the turned head's far pigtail sits a little further back.
+                for (double dx : {-4.0, 0.0, 4.0, 8.0 * side})
+                    hair = hair || isHair(colourAt(h, x + dx, y, isHair));
+            }
             EXPECT_TRUE(hair) << (side < 0 ? "no pigtail on the left" : "no pigtail on the right");
         }
         // Below the pigtails' tufts there is no more hair: they are plaits, not long hair.
