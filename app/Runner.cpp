@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/AppDelegate.h"
+#include "app/ContactSheet.h"
 #include "app/ScreenRegistry.h"
 #include "app/Script.h"
 #include "eng/audio.h"
@@ -208,6 +209,10 @@ private:
             }
             case ScriptCommand::Op::Shot:
                 if (!shot(c.name)) return fail(c, "screenshot could not be written");
+                shots_.push_back(c.name);
+                break;
+            case ScriptCommand::Op::Sheet:
+                if (!writeContactSheet(shots_, c.name)) return fail(c, "contact sheet could not be written");
                 break;
             case ScriptCommand::Op::Dump: {
                 std::ofstream out(c.name, std::ios::binary);
@@ -248,6 +253,7 @@ private:
     }
 
     std::vector<ScriptCommand> commands_;
+    std::vector<std::string> shots_;  // every screenshot taken so far, for `sheet`
     RenderBackend* backend_;
     size_t index_ = 0;
     long waitFrames_ = 0;

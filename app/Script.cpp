@@ -111,9 +111,11 @@ ScriptParseResult parseScript(const std::string& text, const std::vector<std::st
                 return fail("unknown screen class '" + w[1] + "'");
             c.op = ScriptCommand::Op::Start;
             c.name = w[1];
-        } else if (verb == "shot" || verb == "dump") {
+        } else if (verb == "shot" || verb == "dump" || verb == "sheet") {
             if (w.size() != 2) return fail("'" + verb + "' takes a file name");
-            c.op = verb == "shot" ? ScriptCommand::Op::Shot : ScriptCommand::Op::Dump;
+            c.op = verb == "shot"   ? ScriptCommand::Op::Shot
+                   : verb == "dump" ? ScriptCommand::Op::Dump
+                                    : ScriptCommand::Op::Sheet;
             c.name = w[1];
         } else {
             return fail("unknown command '" + verb + "'");
