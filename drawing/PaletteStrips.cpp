@@ -38,14 +38,17 @@ Color3B colour(int k) {
 
 namespace strip {
 
-const StripLook kColoringCrayons{{600, 180}, {345, 0},       {75, 162},  36,  "gfx/SceneGameColoringBooks/Crayon%d.png",
-                                 {37.5f, 55}, {37.5f, 25},   1.0f,       -1500, 400};
-const StripLook kColoringBrushes{{600, 180}, {345, -25},     {120, 180}, 36,  "gfx/SceneGameStickerBooks/Brush%d.png",
-                                 {60, 90},    {60, 60},      1.0f,       -2400, 400};
-const StripLook kStickerBrushes{{700, 180}, {236, -25},      {120, 180}, 36,  "gfx/SceneGameStickerBooks/Brush%d.png",
-                                {60, 90},    {60, 60},       1.0f,       -2400, 400};
-const StripLook kStickers{{700, 180}, {236, -20}, {150, 180}, 10,   "gfx/SceneGameStickerBooks/Sticker%d.png",
-                          {110, 90},  {110, 90},  0.4f,       0,    300};
+const StripLook kColoringCrayons{
+    {600, 180},  {345, 0},    {75, 162}, 36,    "gfx/SceneGameColoringBooks/Crayon%d.png",
+    {37.5f, 55}, {37.5f, 25}, 1.0f,      -1500, 400};
+const StripLook kColoringBrushes{
+    {600, 180}, {345, -25}, {120, 180}, 36,    "gfx/SceneGameStickerBooks/Brush%d.png",
+    {60, 90},   {60, 60},   1.0f,       -2400, 400};
+const StripLook kStickerBrushes{
+    {700, 180}, {236, -25}, {120, 180}, 36,    "gfx/SceneGameStickerBooks/Brush%d.png",
+    {60, 90},   {60, 60},   1.0f,       -2400, 400};
+const StripLook kStickers{{700, 180}, {236, -20}, {150, 180}, 10, "gfx/SceneGameStickerBooks/Sticker%d.png",
+                          {110, 90},  {110, 90},  0.4f,       0,  300};
 
 TableView* create(const StripLook& look, TableViewDataSource* source, TableViewDelegate* delegate) {
     TableView* table = TableView::create(source, look.viewSize);

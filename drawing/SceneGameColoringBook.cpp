@@ -25,22 +25,78 @@ const std::vector<TargetRow> kTargets{
 // centre shifted the same way.
 const Vec2 kShift{50, 30};
 const Vec2 kPositions[6][S::kMaxRegions] = {
-    {{656, 454}, {541, 308}, {661, 307}, {760, 301}, {551, 577}, {457, 464}, {656, 471}, {469, 590}, {640, 587},
+    {{656, 454},
+     {541, 308},
+     {661, 307},
+     {760, 301},
+     {551, 577},
+     {457, 464},
+     {656, 471},
+     {469, 590},
+     {640, 587},
      {555, 465}},
-    {{590, 504}, {674, 348}, {302, 218}, {404, 227}, {360, 226}, {389, 264}, {583, 425}, {628, 569}, {612, 459},
-     {552, 447}, {593, 547}, {540, 483}, {574, 451}, {700, 327}},
-    {{492, 571}, {587, 483}, {665, 286}, {563, 256}, {527, 316}, {533, 256}, {675, 259}, {579, 431}, {723, 258},
-     {780, 393}, {442, 482}, {564, 574}, {521, 601}},
-    {{405, 531}, {536, 437}, {845, 319}, {815, 392}, {313, 438}, {515, 248}, {692, 292}, {494, 316}, {396, 488},
-     {383, 578}, {509, 553}, {513, 481}, {564, 247}, {683, 249}, {732, 246}},
-    {{506, 518}, {510, 562}, {559, 425}, {733, 309}, {715, 347}, {437, 495}, {687, 260}, {651, 295}, {558, 305},
-     {655, 261}, {600, 260}, {569, 261}, {504, 536}, {456, 462}, {533, 562}, {569, 561}, {474, 565}, {424, 190},
-     {280, 185}, {355, 218}, {483, 226}},
-    {{458, 537}, {548, 420}, {759, 435}, {686, 277}, {680, 236}, {536, 298}, {534, 236}, {706, 237}, {562, 235},
-     {447, 497}, {571, 573}, {525, 599}, {550, 502}},
+    {{590, 504},
+     {674, 348},
+     {302, 218},
+     {404, 227},
+     {360, 226},
+     {389, 264},
+     {583, 425},
+     {628, 569},
+     {612, 459},
+     {552, 447},
+     {593, 547},
+     {540, 483},
+     {574, 451},
+     {700, 327}},
+    {{492, 571},
+     {587, 483},
+     {665, 286},
+     {563, 256},
+     {527, 316},
+     {533, 256},
+     {675, 259},
+     {579, 431},
+     {723, 258},
+     {780, 393},
+     {442, 482},
+     {564, 574},
+     {521, 601}},
+    {{405, 531},
+     {536, 437},
+     {845, 319},
+     {815, 392},
+     {313, 438},
+     {515, 248},
+     {692, 292},
+     {494, 316},
+     {396, 488},
+     {383, 578},
+     {509, 553},
+     {513, 481},
+     {564, 247},
+     {683, 249},
+     {732, 246}},
+    {{506, 518}, {510, 562}, {559, 425}, {733, 309}, {715, 347}, {437, 495}, {687, 260},
+     {651, 295}, {558, 305}, {655, 261}, {600, 260}, {569, 261}, {504, 536}, {456, 462},
+     {533, 562}, {569, 561}, {474, 565}, {424, 190}, {280, 185}, {355, 218}, {483, 226}},
+    {{458, 537},
+     {548, 420},
+     {759, 435},
+     {686, 277},
+     {680, 236},
+     {536, 298},
+     {534, 236},
+     {706, 237},
+     {562, 235},
+     {447, 497},
+     {571, 573},
+     {525, 599},
+     {550, 502}},
 };
 
-const char* const kDotImages[3] = {"gfx/SceneGameColoringBooks/dot10.png", "gfx/SceneGameColoringBooks/dot20.png",
+const char* const kDotImages[3] = {"gfx/SceneGameColoringBooks/dot10.png",
+                                   "gfx/SceneGameColoringBooks/dot20.png",
                                    "gfx/SceneGameColoringBooks/dot30.png"};
 
 constexpr int kPulseTag = 7001;
@@ -73,7 +129,8 @@ REGISTER_SCREEN(SceneGameColoringBook);
 
 void SceneGameColoringBook::daftarGambar() {
     picture = CustomVar::indeksGambar >= 1 && CustomVar::indeksGambar <= 6 ? CustomVar::indeksGambar : 1;
-    if (picture != CustomVar::indeksGambar) eng::log("coloring book: no picture %d, showing 1", CustomVar::indeksGambar);
+    if (picture != CustomVar::indeksGambar)
+        eng::log("coloring book: no picture %d, showing 1", CustomVar::indeksGambar);
     regionCount = kRegionCount[picture - 1];
     for (int k = 0; k < regionCount; ++k) {
         char name[96];
@@ -102,7 +159,8 @@ bool SceneGameColoringBook::build() {
         // The pixels stay with the screen: a tap reads them instead of decoding the file.
         regions[k] = Sprite::create(regionFiles[k]);
         if (!regions[k] || !regions[k]->getTexture() || regions[k]->getTexture()->pixels().empty()) {
-            eng::log("coloring book: region image %s is missing or broken; it is left out", regionFiles[k].c_str());
+            eng::log("coloring book: region image %s is missing or broken; it is left out",
+                     regionFiles[k].c_str());
             regions[k] = nullptr;
             continue;
         }
@@ -151,21 +209,23 @@ bool SceneGameColoringBook::build() {
         return item;
     };
     buttonHome = button("ButtonHome", {73, 686}, &S::ButtonHomeCallback, "buttonHome");
-    buttonCamera = button("SceneGameColoringBooks/ButtonCamera", {73, 519}, &S::ButtonCameraCallback, "buttonCamera");
-    buttonEraser = button("SceneGameColoringBooks/ButtonEraser", {73, 391}, &S::ButtonEraserCallback, "buttonEraser");
+    buttonCamera =
+        button("SceneGameColoringBooks/ButtonCamera", {73, 519}, &S::ButtonCameraCallback, "buttonCamera");
+    buttonEraser =
+        button("SceneGameColoringBooks/ButtonEraser", {73, 391}, &S::ButtonEraserCallback, "buttonEraser");
     buttonDot = MenuItemToggle::createWithCallback(bind(&S::ButtonDotCallback),
                                                    {singleImageItem("SceneGameColoringBooks/Button0.png"),
                                                     singleImageItem("SceneGameColoringBooks/Button1.png"),
                                                     singleImageItem("SceneGameColoringBooks/Button2.png")});
     buttonDot->setPosition(73, 263);
     buttonDot->setName("buttonDot");
-    buttonDelete = button("SceneGameColoringBooks/ButtonDelete", {73, 135}, &S::ButtonDeleteCallback, "buttonDelete");
-    buttonPilihGambar = button("SceneGameColoringBooks/ButtonPilihGambar", {949, 688}, &S::ButtonPilihGambarCallback,
-                               "buttonPilihGambar");
+    buttonDelete =
+        button("SceneGameColoringBooks/ButtonDelete", {73, 135}, &S::ButtonDeleteCallback, "buttonDelete");
+    buttonPilihGambar = button("SceneGameColoringBooks/ButtonPilihGambar", {949, 688},
+                               &S::ButtonPilihGambarCallback, "buttonPilihGambar");
     buttonSwitch = MenuItemToggle::createWithCallback(
-        bind(&S::ButtonSwitchCallback),
-        {makeButton("SceneGameColoringBooks/ButtonBrush", {0, 0}, nullptr),
-         makeButton("SceneGameColoringBooks/ButtonCrayon", {0, 0}, nullptr)});
+        bind(&S::ButtonSwitchCallback), {makeButton("SceneGameColoringBooks/ButtonBrush", {0, 0}, nullptr),
+                                         makeButton("SceneGameColoringBooks/ButtonCrayon", {0, 0}, nullptr)});
     buttonSwitch->setPosition(230, 70);
     buttonSwitch->setName("buttonSwitch");
     arahKanan = button("SceneGameColoringBooks/ArahKanan", {979, 74}, &S::ArahKananCallback, "arahKanan");
@@ -467,9 +527,11 @@ void SceneGameColoringBook::tableCellTouched(TableView* table, TableViewCell* ce
 void SceneGameColoringBook::ArahKananCallback(Node* sender) {
     if (!act()) return;
     if (crayonStrip->isVisible())
-        strip::scrollTowardsEnd(crayonStrip, strip::kColoringCrayons, strip::endOffset(strip::kColoringCrayons));
+        strip::scrollTowardsEnd(crayonStrip, strip::kColoringCrayons,
+                                strip::endOffset(strip::kColoringCrayons));
     else if (brushStrip->isVisible())
-        strip::scrollTowardsEnd(brushStrip, strip::kColoringBrushes, strip::endOffset(strip::kColoringBrushes));
+        strip::scrollTowardsEnd(brushStrip, strip::kColoringBrushes,
+                                strip::endOffset(strip::kColoringBrushes));
 }
 
 void SceneGameColoringBook::ArahKiriCallback(Node* sender) {
@@ -483,8 +545,8 @@ void SceneGameColoringBook::ArahKiriCallback(Node* sender) {
 // --- The photograph ---
 
 void SceneGameColoringBook::setToolsEnabled(bool enabled) {
-    for (MenuItem* item : std::initializer_list<MenuItem*>{buttonCamera, buttonEraser, buttonDot, buttonDelete,
-                                                           buttonSwitch, arahKanan, arahKiri})
+    for (MenuItem* item : std::initializer_list<MenuItem*>{buttonCamera, buttonEraser, buttonDot,
+                                                           buttonDelete, buttonSwitch, arahKanan, arahKiri})
         item->setEnabled(enabled);
     crayonStrip->setTouchEnabled(enabled);
     brushStrip->setTouchEnabled(enabled);
@@ -494,8 +556,8 @@ void SceneGameColoringBook::ButtonCameraCallback(Node* sender) {
     if (frozen) return;
     setToolsEnabled(false);
     VornaAudio::playEffect("sfx/touch", false);
-    runAction(sequence({call([this] { panelHide(); }), delay(0.5f), call([this] { capturing(); }), delay(0.5f),
-                        call([this] { panelBack(); })}));
+    runAction(sequence({call([this] { panelHide(); }), delay(0.5f), call([this] { capturing(); }),
+                        delay(0.5f), call([this] { panelBack(); })}));
     flash->setOpacity(25);
     flash->runAction(sequence({delay(0.5f), fadeOut(0.5f)}));
 }
@@ -508,7 +570,8 @@ void SceneGameColoringBook::panelHide() {
     for (TableView* t : {crayonStrip, brushStrip})
         if (t->isVisible()) moveNode(t, {0, -kSlide});
     moveNode(buttonPilihGambar, {kSlide, 0});
-    for (Node* n : std::initializer_list<Node*>{buttonHome, buttonDelete, buttonEraser, buttonDot, buttonCamera})
+    for (Node* n :
+         std::initializer_list<Node*>{buttonHome, buttonDelete, buttonEraser, buttonDot, buttonCamera})
         moveNode(n, {-kSlide, 0});
     for (Node* n : std::initializer_list<Node*>{buttonSwitch, arahKanan, arahKiri}) moveNode(n, {0, -kSlide});
     // The picture moves to the middle of the window for the photograph.
@@ -523,7 +586,8 @@ void SceneGameColoringBook::panelBack() {
     moveNode(panelButton, {kSlide, 0});
     moveNode(buttonSwitch->getSelectedIndex() == 0 ? crayonStrip : brushStrip, {0, kSlide});
     moveNode(buttonPilihGambar, {-kSlide, 0});
-    for (Node* n : std::initializer_list<Node*>{buttonHome, buttonDelete, buttonEraser, buttonDot, buttonCamera})
+    for (Node* n :
+         std::initializer_list<Node*>{buttonHome, buttonDelete, buttonEraser, buttonDot, buttonCamera})
         moveNode(n, {kSlide, 0});
     for (Node* n : std::initializer_list<Node*>{buttonSwitch, arahKanan, arahKiri}) moveNode(n, {0, kSlide});
     moveNode(lineArt, kShift);

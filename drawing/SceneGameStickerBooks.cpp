@@ -93,19 +93,24 @@ bool SceneGameStickerBooks::build() {
     };
     buttonHome = button("ButtonHome", {73, 686}, &S::ButtonHomeCallback, "buttonHome");
     buttonBack = button("ButtonBack", {949, 686}, &S::ButtonBackCallback, "buttonBack");
-    buttonCamera = button("SceneGameStickerBooks/ButtonCamera", {73, 518}, &S::ButtonCameraCallback, "buttonCamera");
+    buttonCamera =
+        button("SceneGameStickerBooks/ButtonCamera", {73, 518}, &S::ButtonCameraCallback, "buttonCamera");
     buttonBG = button("SceneGameStickerBooks/ButtonBG", {73, 390}, &S::ButtonBGCallback, "buttonBG");
-    buttonPilihan = MenuItemToggle::createWithCallback(bind(&S::ButtonPilihanCallback),
-                                                       {singleImageItem("SceneGameStickerBooks/ButtonPilihan1.png"),
-                                                        singleImageItem("SceneGameStickerBooks/ButtonPilihan2.png")});
+    buttonPilihan = MenuItemToggle::createWithCallback(
+        bind(&S::ButtonPilihanCallback), {singleImageItem("SceneGameStickerBooks/ButtonPilihan1.png"),
+                                          singleImageItem("SceneGameStickerBooks/ButtonPilihan2.png")});
     buttonPilihan->setPosition(73, 262);
     buttonPilihan->setName("buttonPilihan");
-    buttonDelete = button("SceneGameStickerBooks/ButtonDelete", {73, 134}, &S::ButtonDeleteCallback, "buttonDelete");
-    arahKanan = button("SceneGameStickerBooks/ArahKanan", {977, 74}, &S::PanelBrushArahKananCallback, "arahKanan");
-    arahKiri = button("SceneGameStickerBooks/ArahKiri", {195, 74}, &S::PanelBrushArahKiriCallback, "arahKiri");
+    buttonDelete =
+        button("SceneGameStickerBooks/ButtonDelete", {73, 134}, &S::ButtonDeleteCallback, "buttonDelete");
+    arahKanan =
+        button("SceneGameStickerBooks/ArahKanan", {977, 74}, &S::PanelBrushArahKananCallback, "arahKanan");
+    arahKiri =
+        button("SceneGameStickerBooks/ArahKiri", {195, 74}, &S::PanelBrushArahKiriCallback, "arahKiri");
     buttonOk = button("ButtonOk", {512, 242}, &S::ButtonOkCallback, "buttonOk");
 
-    toolMenu = Menu::createWithArray({buttonCamera, buttonPilihan, buttonBG, buttonDelete, arahKanan, arahKiri});
+    toolMenu =
+        Menu::createWithArray({buttonCamera, buttonPilihan, buttonBG, buttonDelete, arahKanan, arahKiri});
     toolMenu->setPosition(0, 0);
     toolMenu->setName("toolMenu");
     addChild(toolMenu, 10);
@@ -129,7 +134,8 @@ void SceneGameStickerBooks::playOpening() {
     panelButton->setPositionX(panelButton->getPositionX() - kSlide);
     panelButton->runAction(moveBy(0.5f, {kSlide, 0}));
     panelBrush->setPositionY(panelBrush->getPositionY() - kSlide);
-    panelBrush->runAction(sequence({delay(0.5f), moveBy(0.5f, {0, kSlide}), call([this] { afterOpening(); })}));
+    panelBrush->runAction(
+        sequence({delay(0.5f), moveBy(0.5f, {0, kSlide}), call([this] { afterOpening(); })}));
     for (Node* arrow : {static_cast<Node*>(arahKanan), static_cast<Node*>(arahKiri)}) {
         arrow->setPositionY(arrow->getPositionY() - kSlide);
         arrow->runAction(sequence({delay(0.5f), moveBy(0.5f, {0, kSlide})}));
@@ -324,8 +330,8 @@ void SceneGameStickerBooks::tableCellTouched(TableView* table, TableViewCell* ce
 // --- The photograph ---
 
 void SceneGameStickerBooks::setToolsEnabled(bool enabled) {
-    for (MenuItem* item :
-         std::initializer_list<MenuItem*>{buttonCamera, buttonPilihan, buttonBG, buttonDelete, arahKanan, arahKiri})
+    for (MenuItem* item : std::initializer_list<MenuItem*>{buttonCamera, buttonPilihan, buttonBG,
+                                                           buttonDelete, arahKanan, arahKiri})
         item->setEnabled(enabled);
     brushStrip->setTouchEnabled(enabled);
     stickerStrip->setTouchEnabled(enabled);
@@ -335,8 +341,8 @@ void SceneGameStickerBooks::ButtonCameraCallback(Node* sender) {
     if (frozen) return;
     setToolsEnabled(false);
     VornaAudio::playEffect("sfx/touch", false);
-    runAction(sequence({call([this] { panelHide(); }), delay(0.5f), call([this] { capturing(); }), delay(0.5f),
-                        call([this] { panelBack(); })}));
+    runAction(sequence({call([this] { panelHide(); }), delay(0.5f), call([this] { capturing(); }),
+                        delay(0.5f), call([this] { panelBack(); })}));
     flash->setOpacity(25);
     flash->runAction(sequence({delay(0.5f), fadeOut(0.5f)}));
     runAction(sequence({delay(1.0f), call([this] { closeAds(); })}));
@@ -347,7 +353,8 @@ void SceneGameStickerBooks::panelHide() {
     moveNode(panelButton, {-kSlide, 0});
     for (TableView* t : {brushStrip, stickerStrip})
         if (t->isVisible()) moveNode(t, {0, -kSlide});
-    for (Node* n : std::initializer_list<Node*>{buttonBG, buttonHome, buttonPilihan, buttonDelete, buttonCamera})
+    for (Node* n :
+         std::initializer_list<Node*>{buttonBG, buttonHome, buttonPilihan, buttonDelete, buttonCamera})
         moveNode(n, {-kSlide, 0});
     moveNode(buttonBack, {kSlide, 0});
     moveNode(arahKanan, {0, -kSlide});
@@ -357,7 +364,8 @@ void SceneGameStickerBooks::panelHide() {
 void SceneGameStickerBooks::panelBack() {
     moveNode(panelBrush, {0, kSlide});
     moveNode(panelButton, {kSlide, 0});
-    for (Node* n : std::initializer_list<Node*>{buttonBG, buttonHome, buttonPilihan, buttonDelete, buttonCamera})
+    for (Node* n :
+         std::initializer_list<Node*>{buttonBG, buttonHome, buttonPilihan, buttonDelete, buttonCamera})
         moveNode(n, {kSlide, 0});
     moveNode(buttonBack, {-kSlide, 0});
     moveNode(arahKanan, {0, kSlide});

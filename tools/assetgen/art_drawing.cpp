@@ -50,7 +50,8 @@ void crayon(Canvas& c, Colour col) {
     roundRect(c, cx - 24, 40, 48, h - 46, 8, Fill::soft(col));
     rect(c, cx - 24, 70, 48, 46, Fill::soft(shade(col, 0.55)), Line::of(3, pal::outline));
     stroke(
-        c, [cx](cairo_t* cr) {
+        c,
+        [cx](cairo_t* cr) {
             cairo_move_to(cr, cx - 14, 84);
             cairo_line_to(cr, cx + 14, 84);
             cairo_move_to(cr, cx - 14, 100);
@@ -111,8 +112,9 @@ ButtonContent arrow(bool right) {
 ButtonContent landscape() {
     return [](Canvas& c, const ButtonFace& f) {
         roundRect(c, f.cx - 34, f.cy - 26, 68, 52, 8, Fill::solid(pal::white), Line::none());
-        polygon(c, {f.cx - 28, f.cy + 20, f.cx - 8, f.cy - 6, f.cx + 6, f.cy + 8, f.cx + 16, f.cy - 2, f.cx + 28,
-                    f.cy + 20},
+        polygon(c,
+                {f.cx - 28, f.cy + 20, f.cx - 8, f.cy - 6, f.cx + 6, f.cy + 8, f.cx + 16, f.cy - 2, f.cx + 28,
+                 f.cy + 20},
                 Fill::solid(pal::green), Line::none());
         circle(c, f.cx + 14, f.cy - 14, 7, Fill::solid(pal::orange), Line::none());
     };
@@ -150,7 +152,8 @@ void pig(Canvas& c, double cx, double cy, double r) {
 
 void balloon(Canvas& c, double cx, double cy, double r, Colour col) {
     stroke(
-        c, [=](cairo_t* cr) {
+        c,
+        [=](cairo_t* cr) {
             cairo_move_to(cr, cx, cy + r * 1.2);
             cairo_curve_to(cr, cx - r * 0.3, cy + r * 1.6, cx + r * 0.3, cy + r * 1.8, cx, cy + r * 2.2);
         },
@@ -171,22 +174,44 @@ void butterfly(Canvas& c, double cx, double cy, double r) {
 void sticker(Canvas& c, int n) {
     const double w = c.width(), h = c.height(), cx = w / 2, cy = h / 2;
     switch (n) {
-        case 1: lamb(c, cx, cy - 6, 150); break;
-        case 2: pimmy(c, cx, h - 8, h - 20); break;
-        case 3: sun(c, cx, cy, 70); break;
+        case 1:
+            lamb(c, cx, cy - 6, 150);
+            break;
+        case 2:
+            pimmy(c, cx, h - 8, h - 20);
+            break;
+        case 3:
+            sun(c, cx, cy, 70);
+            break;
         case 4:
-            stroke(c, [=](cairo_t* cr) { cairo_move_to(cr, cx, cy); cairo_line_to(cr, cx, h - 20); }, 8,
-                   pal::grassBottom);
+            stroke(
+                c,
+                [=](cairo_t* cr) {
+                    cairo_move_to(cr, cx, cy);
+                    cairo_line_to(cr, cx, h - 20);
+                },
+                8, pal::grassBottom);
             flower(c, cx, cy - 20, 70, pal::pink);
             break;
-        case 5: star(c, cx, cy, 100, Fill::soft(pal::yellow)); break;
-        case 6:
-            shape(c, [=](cairo_t* cr) { pathHeart(cr, cx, cy, 180); }, Fill::soft(pal::red));
+        case 5:
+            star(c, cx, cy, 100, Fill::soft(pal::yellow));
             break;
-        case 7: pig(c, cx, cy + 10, 90); break;
-        case 8: tree(c, cx, h - 10, h - 24); break;
-        case 9: balloon(c, cx, cy - 40, 62, pal::blue); break;
-        default: butterfly(c, cx, cy, 100); break;
+        case 6:
+            shape(
+                c, [=](cairo_t* cr) { pathHeart(cr, cx, cy, 180); }, Fill::soft(pal::red));
+            break;
+        case 7:
+            pig(c, cx, cy + 10, 90);
+            break;
+        case 8:
+            tree(c, cx, h - 10, h - 24);
+            break;
+        case 9:
+            balloon(c, cx, cy - 40, 62, pal::blue);
+            break;
+        default:
+            butterfly(c, cx, cy, 100);
+            break;
     }
 }
 
@@ -226,7 +251,8 @@ void seaside(Canvas& c) {
     for (int i = 0; i < 8; ++i) {
         double x = 60 + i * 130, y = h * 0.56 + (i % 2) * 40;
         stroke(
-            c, [x, y](cairo_t* cr) {
+            c,
+            [x, y](cairo_t* cr) {
                 cairo_move_to(cr, x, y);
                 cairo_curve_to(cr, x + 15, y - 12, x + 30, y - 12, x + 45, y);
             },
@@ -248,11 +274,21 @@ void snow(Canvas& c) {
 
 void stickerBackground(Canvas& c, int n) {
     switch (n) {
-        case 1: farmBackground(c, 61); break;
-        case 2: meadow(c); break;
-        case 3: night(c); break;
-        case 4: seaside(c); break;
-        default: snow(c); break;
+        case 1:
+            farmBackground(c, 61);
+            break;
+        case 2:
+            meadow(c);
+            break;
+        case 3:
+            night(c);
+            break;
+        case 4:
+            seaside(c);
+            break;
+        default:
+            snow(c);
+            break;
     }
 }
 
@@ -271,7 +307,8 @@ void paperBall(Canvas& c) {
     for (int i = 0; i < 5; ++i) {
         double x = rng.range(s * 0.25, s * 0.75), y = rng.range(s * 0.25, s * 0.75);
         stroke(
-            c, [x, y, s](cairo_t* cr) {
+            c,
+            [x, y, s](cairo_t* cr) {
                 cairo_move_to(cr, x, y);
                 cairo_line_to(cr, x + s * 0.12, y + s * 0.06);
                 cairo_line_to(cr, x + s * 0.18, y - s * 0.05);

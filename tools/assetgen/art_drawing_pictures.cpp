@@ -186,8 +186,9 @@ Picture farmHouse() {
 // 4: the lamb with its bell, four legs and a flower to sniff.
 Picture lambPicture() {
     Picture p;
-    p.centres = {{405, 531}, {536, 437}, {845, 319}, {815, 392}, {313, 438}, {515, 248}, {692, 292}, {494, 316},
-                 {396, 488}, {383, 578}, {509, 553}, {513, 481}, {564, 247}, {683, 249}, {732, 246}};
+    p.centres = {{405, 531}, {536, 437}, {845, 319}, {815, 392}, {313, 438},
+                 {515, 248}, {692, 292}, {494, 316}, {396, 488}, {383, 578},
+                 {509, 553}, {513, 481}, {564, 247}, {683, 249}, {732, 246}};
     p.items = {
         line(seg(313, 420, 318, 300)),
         {5, flowerHead(313, 438, 40)},
@@ -289,8 +290,8 @@ Picture pimmyBalloon() {
 }
 
 const std::vector<Picture>& pictures() {
-    static const std::vector<Picture> all = {flowerPot(), pimmyAndLamb(), farmHouse(),
-                                             lambPicture(), pigPicture(), pimmyBalloon()};
+    static const std::vector<Picture> all = {flowerPot(),   pimmyAndLamb(), farmHouse(),
+                                             lambPicture(), pigPicture(),   pimmyBalloon()};
     return all;
 }
 
@@ -354,7 +355,12 @@ void drawRegion(cairo_t* cr, const Picture& p, int k) {
             strokePath(cr, it.path, kLine, pal::white);
             started = true;
         } else if (started && it.region > 0) {
+            // Wiped up to the middle of the later shape's line, where that shape's own white
+            // ends: a pixel inside a later shape never answers for this one.
             fillPath(cr, it.path, CAIRO_OPERATOR_CLEAR);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            strokePath(cr, it.path, kLine, pal::white);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         }
     }
 }
@@ -412,8 +418,8 @@ void regionImage(int picture, int k) {
 void thumbnail(Canvas& c, const Picture& p) {
     const double w = c.width(), h = c.height();
     roundRect(c, 3, 3, w - 6, h - 6, 18, Fill::solid(pal::white), Line::of(5, pal::outline));
-    const Colour soft[] = {rgb(0xffd6a5), rgb(0xcaffbf), rgb(0x9bf6ff), rgb(0xffc6ff), rgb(0xfdffb6),
-                           rgb(0xbdb2ff), rgb(0xffadad), rgb(0xa0c4ff)};
+    const Colour soft[] = {rgb(0xffd6a5), rgb(0xcaffbf), rgb(0x9bf6ff), rgb(0xffc6ff),
+                           rgb(0xfdffb6), rgb(0xbdb2ff), rgb(0xffadad), rgb(0xa0c4ff)};
     const double scale = std::min((w - 24) / 700.0, (h - 24) / 480.0);
     Saved s(c);
     cairo_t* cr = c.cr();
