@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/ScreenRegistry.h"
+#include "drawing/CrayonStroke.h"
 #include "eng/director.h"
 #include "services/CustomVar.h"
 #include "services/VornaAudio.h"
@@ -381,19 +382,7 @@ void SceneGameColoringBook::onTouchMoved(Touch* touch, Event* event) {
     if (panelButton->getBoundingBox().containsPoint(c) || panelCrayon->getBoundingBox().containsPoint(c) ||
         brushMode)
         return;
-    const Vec2 p = touch->getPreviousLocation();
-    const float d = (p - c).length();
-    dot->setColor(currentColour());
-    dot->setVisible(true);
-    // One stamp per design unit from the current point back towards the previous one, all in
-    // one pass into the canvas, so a fast stroke stays a continuous line.
-    canvas->begin();
-    for (int k = 0; k < d; ++k) {
-        dot->setPosition(c + (p - c) * (k / d));
-        canvas->drawNode(dot);
-    }
-    canvas->end();
-    dot->setVisible(false);
+    stroke::draw(canvas, dot, currentColour(), c, touch->getPreviousLocation(), strokePoints);
 }
 
 void SceneGameColoringBook::onTouchEnded(Touch* touch, Event* event) {}

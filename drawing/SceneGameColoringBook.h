@@ -104,6 +104,7 @@ public:
     bool pictureSaved = false;
 
 private:
+    std::vector<eng::Vec2> strokePoints;
     eng::Color3B currentColour() const;
     void setColour(eng::Color3B c);
     void setColourFromPalette(int k);

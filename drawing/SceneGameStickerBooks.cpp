@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/ScreenRegistry.h"
+#include "drawing/CrayonStroke.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
 
@@ -207,17 +208,7 @@ void SceneGameStickerBooks::onTouchMoved(Touch* touch, Event* event) {
         placedStickers[draggedSticker]->setPosition(c);
     if (!brushStrip->isVisible() || c.x <= 150 || c.y <= 150) return;
     if (drawingSound == kNoDrawingSound) drawingSound = VornaAudio::playEffect("sfx/draw", true);
-    const Vec2 p = touch->getPreviousLocation();
-    const float d = (p - c).length();
-    dot->setColor(currentColour());
-    dot->setVisible(true);
-    canvas->begin();
-    for (int k = 0; k < d; ++k) {
-        dot->setPosition(c + (p - c) * (k / d));
-        canvas->drawNode(dot);
-    }
-    canvas->end();
-    dot->setVisible(false);
+    stroke::draw(canvas, dot, currentColour(), c, touch->getPreviousLocation(), strokePoints);
 }
 
 void SceneGameStickerBooks::onTouchEnded(Touch* touch, Event* event) {

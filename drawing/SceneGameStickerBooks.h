@@ -85,6 +85,7 @@ public:
     static constexpr unsigned kNoDrawingSound = 0xFFFFFFFFu;
 
 private:
+    std::vector<eng::Vec2> strokePoints;
     eng::Color3B currentColour() const;
     void setColourFromPalette(int k);
     void setToolsEnabled(bool enabled);
