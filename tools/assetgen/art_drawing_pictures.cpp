@@ -225,8 +225,8 @@ Picture pigPicture() {
                  {533, 562}, {569, 561}, {474, 565}, {424, 190}, {280, 185}, {355, 218}, {483, 226}};
     p.items = {
         {20, ell(356, 212, 92, 28)},
-        {19, circ(246, 186, 14)},
-        {18, circ(424, 168, 14)},
+        {19, ell(230, 200, 18, 11)},
+        {18, ell(444, 174, 18, 11)},
         {21, poly({462, 212, 472, 246, 482, 218, 490, 252, 498, 216, 508, 240, 506, 206}, 3)},
         line(seg(765, 290, 765, 232)),
         {4, flowerHead(765, 305, 30)},
@@ -420,13 +420,13 @@ void thumbnail(Canvas& c, const Picture& p) {
     roundRect(c, 3, 3, w - 6, h - 6, 18, Fill::solid(pal::white), Line::of(5, pal::outline));
     const Colour soft[] = {rgb(0xffd6a5), rgb(0xcaffbf), rgb(0x9bf6ff), rgb(0xffc6ff),
                            rgb(0xfdffb6), rgb(0xbdb2ff), rgb(0xffadad), rgb(0xa0c4ff)};
-    const double scale = std::min((w - 24) / 700.0, (h - 24) / 480.0);
+    const double scale = std::min((w - 24) / 720.0, (h - 24) / 520.0);
     Saved s(c);
     cairo_t* cr = c.cr();
-    // The pictures keep to the frame's middle (x 220..920, y 150..630).
+    // The pictures keep to the frame's middle (x 185..905, y 150..670).
     cairo_translate(cr, w / 2, h / 2);
     cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -570, -(kH - 390));
+    cairo_translate(cr, -545, -(kH - 410));
     toFrame(cr);
     for (const Item& it : p.items) {
         if (it.region > 0) {
@@ -444,7 +444,7 @@ void thumbnail(Canvas& c, const Picture& p) {
     cairo_identity_matrix(cr);
     cairo_translate(cr, w / 2, h / 2);
     cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -570, -(kH - 390));
+    cairo_translate(cr, -545, -(kH - 410));
     cairo_set_source_surface(cr, lines.surface(), 0, 0);
     cairo_paint(cr);
 }
