@@ -124,5 +124,4 @@ TEST_F(RenderCopies, ABackendWithoutCopiesDrawsThemAsQuads) {
     EXPECT_EQ(recording.quadCount(), 2);
     EXPECT_EQ(recording.calls[0].vertices[0].color, Color4B(1, 2, 3, 255));
     EXPECT_EQ(r.quadsSubmitted, 2);
-    t->release();
 }
