@@ -16,10 +16,54 @@ namespace {
 
 using S = SceneGameColoringBook;
 
-const std::vector<TargetRow> kTargets{
-    {1, "SceneMenu", 0.2f},
-    {2, "SceneGameColoringBookPilihGambar", 0.2f},
-    {4, "SceneGameColoringBook", 0.2f},
+// The boards, the navigation menu (home, OK and choose-picture, which work even while frozen),
+// the targets and the back key's button; the pop-ins run in playOpening.
+const ScreenRows<S> kRows{
+    {
+        {&S::background, "background", "SceneGameColoringBooks/Background.png", {512, 384}, 0},
+        {&S::panelButton, "panelButton", "SceneGameColoringBooks/PanelButton.png", {74, 384}, 3},
+        {&S::panelCrayon, "panelCrayon", "SceneGameColoringBooks/PanelCrayon.png", {588, 74}, 3},
+    },
+    {
+        {&S::buttonHome, "buttonHome", "ButtonHome", {73, 686}, &S::ButtonHomeCallback, {0.1f}},
+        {&S::buttonOk, "buttonOk", "ButtonOk", {512, 242}, &S::ButtonOkCallback},
+        {&S::buttonPilihGambar,
+         "buttonPilihGambar",
+         "SceneGameColoringBooks/ButtonPilihGambar",
+         {949, 688},
+         &S::ButtonPilihGambarCallback,
+         {0.3f}},
+    },
+    {
+        {1, "SceneMenu", 0.2f},
+        {2, "SceneGameColoringBookPilihGambar", 0.2f},
+        {4, "SceneGameColoringBook", 0.2f},
+    },
+    &S::buttonPilihGambar,
+};
+
+// The tool menu's plain buttons; the dot-size toggle and the mode switch join them in build().
+const std::vector<ButtonRow<S>> kToolButtons{
+    {&S::buttonCamera,
+     "buttonCamera",
+     "SceneGameColoringBooks/ButtonCamera",
+     {73, 519},
+     &S::ButtonCameraCallback,
+     {0.2f}},
+    {&S::buttonEraser,
+     "buttonEraser",
+     "SceneGameColoringBooks/ButtonEraser",
+     {73, 391},
+     &S::ButtonEraserCallback,
+     {0.7f}},
+    {&S::buttonDelete,
+     "buttonDelete",
+     "SceneGameColoringBooks/ButtonDelete",
+     {73, 135},
+     &S::ButtonDeleteCallback,
+     {0.6f}},
+    {&S::arahKanan, "arahKanan", "SceneGameColoringBooks/ArahKanan", {979, 74}, &S::ArahKananCallback},
+    {&S::arahKiri, "arahKiri", "SceneGameColoringBooks/ArahKiri", {310, 74}, &S::ArahKiriCallback},
 };
 
 // Region centres of each picture before the common shift; the line art sits at the design
@@ -152,10 +196,7 @@ bool SceneGameColoringBook::build() {
     crayonIndex = brushIndex = palette::kStart;
     brushMode = 0;
 
-    background = addSprite("SceneGameColoringBooks/Background.png", {512, 384}, 0);
-    if (background) background->setName("background");
-    panelButton = addSprite("SceneGameColoringBooks/PanelButton.png", {74, 384}, 3);
-    panelCrayon = addSprite("SceneGameColoringBooks/PanelCrayon.png", {588, 74}, 3);
+    addSpriteRows(kRows.sprites);
     for (int k = 0; k < regionCount; ++k) {
         // The pixels stay with the screen: a tap reads them instead of decoding the file.
         regions[k] = Sprite::create(regionFiles[k]);
@@ -204,48 +245,31 @@ bool SceneGameColoringBook::build() {
 
     // --- Buttons ---
     auto bind = [this](void (S::*cb)(Node*)) { return [this, cb](Node* n) { (this->*cb)(n); }; };
-    auto button = [&](const char* image, Vec2 at, void (S::*cb)(Node*), const char* name) {
-        MenuItemSprite* item = makeButton(image, at, bind(cb));
-        item->setName(name);
-        return item;
-    };
-    buttonHome = button("ButtonHome", {73, 686}, &S::ButtonHomeCallback, "buttonHome");
-    buttonCamera =
-        button("SceneGameColoringBooks/ButtonCamera", {73, 519}, &S::ButtonCameraCallback, "buttonCamera");
-    buttonEraser =
-        button("SceneGameColoringBooks/ButtonEraser", {73, 391}, &S::ButtonEraserCallback, "buttonEraser");
+    makeButtonRows(kToolButtons);
     buttonDot = MenuItemToggle::createWithCallback(bind(&S::ButtonDotCallback),
                                                    {singleImageItem("SceneGameColoringBooks/Button0.png"),
                                                     singleImageItem("SceneGameColoringBooks/Button1.png"),
                                                     singleImageItem("SceneGameColoringBooks/Button2.png")});
     buttonDot->setPosition(73, 263);
     buttonDot->setName("buttonDot");
-    buttonDelete =
-        button("SceneGameColoringBooks/ButtonDelete", {73, 135}, &S::ButtonDeleteCallback, "buttonDelete");
-    buttonPilihGambar = button("SceneGameColoringBooks/ButtonPilihGambar", {949, 688},
-                               &S::ButtonPilihGambarCallback, "buttonPilihGambar");
+    addPop(buttonDot, {0.5f});
     buttonSwitch = MenuItemToggle::createWithCallback(
         bind(&S::ButtonSwitchCallback), {makeButton("SceneGameColoringBooks/ButtonBrush", {0, 0}, nullptr),
                                          makeButton("SceneGameColoringBooks/ButtonCrayon", {0, 0}, nullptr)});
     buttonSwitch->setPosition(230, 70);
     buttonSwitch->setName("buttonSwitch");
-    arahKanan = button("SceneGameColoringBooks/ArahKanan", {979, 74}, &S::ArahKananCallback, "arahKanan");
-    arahKiri = button("SceneGameColoringBooks/ArahKiri", {310, 74}, &S::ArahKiriCallback, "arahKiri");
-    buttonOk = button("ButtonOk", {512, 242}, &S::ButtonOkCallback, "buttonOk");
-
+    addPop(buttonSwitch, {1.0f});
     toolMenu = Menu::createWithArray(
         {buttonCamera, buttonEraser, buttonDot, buttonDelete, buttonSwitch, arahKanan, arahKiri});
     toolMenu->setPosition(0, 0);
     toolMenu->setName("toolMenu");
     addChild(toolMenu, 10);
-    menu = Menu::createWithArray({buttonHome, buttonOk, buttonPilihGambar});
+    menu = Menu::createWithArray(makeButtonRows(kRows.buttons));
     menu->setPosition(0, 0);
     menu->setName("navigationMenu");
     addChild(menu, 12);
     saved.build(this, buttonOk);
-
-    setRows(kTargets, static_cast<MenuItemSprite * S::*>(nullptr));
-    setBackButton(buttonPilihGambar);
+    setRows(kRows.targets, kRows.backButton);
     buttonDot->setSelectedIndex(0);
     buttonSwitch->setSelectedIndex(0);
     return true;
@@ -270,13 +294,7 @@ void SceneGameColoringBook::playOpening() {
         arrow->setPositionY(arrow->getPositionY() - kSlide);
         arrow->runAction(sequence({delay(0.5f), moveBy(0.5f, {0, kSlide})}));
     }
-    popIn(buttonHome, 0.1f);
-    popIn(buttonCamera, 0.2f);
-    popIn(buttonPilihGambar, 0.3f);
-    popIn(buttonDot, 0.5f);
-    popIn(buttonDelete, 0.6f);
-    popIn(buttonEraser, 0.7f);
-    popIn(buttonSwitch, 1.0f);
+    popInRows();
 }
 
 void SceneGameColoringBook::afterOpening() {

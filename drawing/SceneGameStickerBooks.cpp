@@ -13,17 +13,52 @@ namespace {
 
 using S = SceneGameStickerBooks;
 
+// The background, the navigation menu (home and OK work even while frozen, back does not), the
+// targets and the back key's button (home); the pop-ins run in playOpening.
 const ScreenRows<S> kRows{
     {
         {&S::background, "background", "SceneGameStickerBooks/BG1.png", {512, 384}, 0},
     },
-    {},
+    {
+        {&S::buttonHome, "buttonHome", "ButtonHome", {73, 686}, &S::ButtonHomeCallback, {0.1f}},
+        {&S::buttonOk, "buttonOk", "ButtonOk", {512, 242}, &S::ButtonOkCallback},
+        {&S::buttonBack, "buttonBack", "ButtonBack", {949, 686}, &S::ButtonBackCallback, {0.2f}},
+    },
     {
         {0, "SceneMenu", 0.5f},
         {2, "SceneDialogGame", 0.2f},
         {3, "SceneGameStickerBooks", 0.2f},
     },
     &S::buttonHome,
+};
+
+// The boards, above the painting and the stickers.
+const std::vector<SpriteRow<S>> kBoards{
+    {&S::panelBrush, "panelBrush", "SceneGameStickerBooks/PanelBrush.png", {588, 74}, 1},
+    {&S::panelButton, "panelButton", "SceneGameStickerBooks/PanelButton.png", {74, 384}, 1},
+};
+
+// The tool menu's plain buttons; the mode toggle joins them in build().
+const std::vector<ButtonRow<S>> kToolButtons{
+    {&S::buttonCamera,
+     "buttonCamera",
+     "SceneGameStickerBooks/ButtonCamera",
+     {73, 518},
+     &S::ButtonCameraCallback,
+     {0.3f}},
+    {&S::buttonBG, "buttonBG", "SceneGameStickerBooks/ButtonBG", {73, 390}, &S::ButtonBGCallback, {0.5f}},
+    {&S::buttonDelete,
+     "buttonDelete",
+     "SceneGameStickerBooks/ButtonDelete",
+     {73, 134},
+     &S::ButtonDeleteCallback,
+     {0.6f}},
+    {&S::arahKanan,
+     "arahKanan",
+     "SceneGameStickerBooks/ArahKanan",
+     {977, 74},
+     &S::PanelBrushArahKananCallback},
+    {&S::arahKiri, "arahKiri", "SceneGameStickerBooks/ArahKiri", {195, 74}, &S::PanelBrushArahKiriCallback},
 };
 
 constexpr float kSlide = 200;
@@ -65,8 +100,7 @@ bool SceneGameStickerBooks::build() {
     canvas->setName("canvas");
     canvas->clear(0, 0, 0, 0);
     addChild(canvas, 0);
-    panelBrush = addSprite("SceneGameStickerBooks/PanelBrush.png", {588, 74}, 1);
-    panelButton = addSprite("SceneGameStickerBooks/PanelButton.png", {74, 384}, 1);
+    addSpriteRows(kBoards);
     dot = Sprite::create("gfx/SceneGameColoringBooks/dot20.png");
     if (!dot) dot = Sprite::create();
     dot->setVisible(false);
@@ -86,36 +120,20 @@ bool SceneGameStickerBooks::build() {
     addChild(stickerStrip, 1);
     strip::load(stickerStrip, strip::kStickers);
 
-    auto bind = [this](void (S::*cb)(Node*)) { return [this, cb](Node* n) { (this->*cb)(n); }; };
-    auto button = [&](const char* image, Vec2 at, void (S::*cb)(Node*), const char* name) {
-        MenuItemSprite* item = makeButton(image, at, bind(cb));
-        item->setName(name);
-        return item;
-    };
-    buttonHome = button("ButtonHome", {73, 686}, &S::ButtonHomeCallback, "buttonHome");
-    buttonBack = button("ButtonBack", {949, 686}, &S::ButtonBackCallback, "buttonBack");
-    buttonCamera =
-        button("SceneGameStickerBooks/ButtonCamera", {73, 518}, &S::ButtonCameraCallback, "buttonCamera");
-    buttonBG = button("SceneGameStickerBooks/ButtonBG", {73, 390}, &S::ButtonBGCallback, "buttonBG");
-    buttonPilihan = MenuItemToggle::createWithCallback(
-        bind(&S::ButtonPilihanCallback), {singleImageItem("SceneGameStickerBooks/ButtonPilihan1.png"),
-                                          singleImageItem("SceneGameStickerBooks/ButtonPilihan2.png")});
+    makeButtonRows(kToolButtons);
+    buttonPilihan =
+        MenuItemToggle::createWithCallback([this](Node* n) { ButtonPilihanCallback(n); },
+                                           {singleImageItem("SceneGameStickerBooks/ButtonPilihan1.png"),
+                                            singleImageItem("SceneGameStickerBooks/ButtonPilihan2.png")});
     buttonPilihan->setPosition(73, 262);
     buttonPilihan->setName("buttonPilihan");
-    buttonDelete =
-        button("SceneGameStickerBooks/ButtonDelete", {73, 134}, &S::ButtonDeleteCallback, "buttonDelete");
-    arahKanan =
-        button("SceneGameStickerBooks/ArahKanan", {977, 74}, &S::PanelBrushArahKananCallback, "arahKanan");
-    arahKiri =
-        button("SceneGameStickerBooks/ArahKiri", {195, 74}, &S::PanelBrushArahKiriCallback, "arahKiri");
-    buttonOk = button("ButtonOk", {512, 242}, &S::ButtonOkCallback, "buttonOk");
-
+    addPop(buttonPilihan, {0.4f});
     toolMenu =
         Menu::createWithArray({buttonCamera, buttonPilihan, buttonBG, buttonDelete, arahKanan, arahKiri});
     toolMenu->setPosition(0, 0);
     toolMenu->setName("toolMenu");
     addChild(toolMenu, 10);
-    menu = Menu::createWithArray({buttonHome, buttonOk, buttonBack});
+    menu = Menu::createWithArray(makeButtonRows(kRows.buttons));
     menu->setPosition(0, 0);
     menu->setName("navigationMenu");
     addChild(menu, 12);
@@ -141,12 +159,7 @@ void SceneGameStickerBooks::playOpening() {
         arrow->setPositionY(arrow->getPositionY() - kSlide);
         arrow->runAction(sequence({delay(0.5f), moveBy(0.5f, {0, kSlide})}));
     }
-    popIn(buttonHome, 0.1f);
-    popIn(buttonBack, 0.2f);
-    popIn(buttonCamera, 0.3f);
-    popIn(buttonPilihan, 0.4f);
-    popIn(buttonBG, 0.5f);
-    popIn(buttonDelete, 0.6f);
+    popInRows();
 }
 
 void SceneGameStickerBooks::afterOpening() {
