@@ -7,8 +7,7 @@
 
 namespace eng {
 
-void Renderer::drawQuad(Texture* texture, BlendMode mode, const Vec2 corners[4], const float uv[8],
-                        Color4B color) {
+void Renderer::drawQuad(Texture* texture, BlendMode mode, const Vec2 corners[4], const float uv[8], Color4B color) {
     if (texture != batchTexture_ || mode != batchMode_) {
         flush();
         batchTexture_ = texture;
@@ -79,8 +78,8 @@ void RenderBackend::drawCopies(Texture* texture, BlendMode mode, Rect source, co
 
 void Renderer::flush() {
     if (indices_.empty()) return;
-    backend_->drawGeometry(batchTexture_, batchMode_, vertices_.data(), int(vertices_.size()),
-                           indices_.data(), int(indices_.size()));
+    backend_->drawGeometry(batchTexture_, batchMode_, vertices_.data(), int(vertices_.size()), indices_.data(),
+                           int(indices_.size()));
     backend_->drawCalls++;
     vertices_.clear();
     indices_.clear();
