@@ -89,7 +89,7 @@ protected:
     static std::string runningClass() {
         eng::Scene* s = eng::Director::get().getRunningScene();
         eng::Node* screen = s ? s->getChildByTag(1) : nullptr;
-        return screen ? screen->screenClass() : "";
+        return screen ? screen->getAttribute("screen") : "";
     }
 
     static void step(int frames = 1) {

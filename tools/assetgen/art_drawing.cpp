@@ -388,14 +388,13 @@ const Register drawingArt([] {
     buttonPair("gfx/SceneGameStickerBooks/ArahKiri", 66, 100, pal::orange, arrow(false),
                ButtonShape::RoundedSquare);
 
-    // The saved-picture panel both games show, and the back button of the sticker book.
+    // The saved-picture panel both games show.
     image("gfx/TextSavedPicture.png", 560, 110, [](Canvas& c) {
         TextStyle st;
         st.size = 64;
         fitText(c, "Picture saved!", st);
     });
     buttonPair("gfx/ButtonOk", 130, 130, pal::green, Picto::Check);
-    buttonPair("gfx/ButtonBack", 120, 120, pal::blue, Picto::ArrowBack);
 });
 
 // --- Sounds ---
