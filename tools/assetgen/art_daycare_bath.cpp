@@ -151,7 +151,7 @@ void showerPicture(Canvas& c) {
     stroke(
         c,
         [](cairo_t* cr) {
-            cairo_move_to(cr, 150, 900);
+            cairo_move_to(cr, 150, 820);
             cairo_line_to(cr, 150, 110);
             cairo_curve_to(cr, 150, 70, 135, 55, 112, 55);
         },
@@ -159,7 +159,7 @@ void showerPicture(Canvas& c) {
     stroke(
         c,
         [](cairo_t* cr) {
-            cairo_move_to(cr, 150, 900);
+            cairo_move_to(cr, 150, 820);
             cairo_line_to(cr, 150, 110);
             cairo_curve_to(cr, 150, 70, 135, 55, 112, 55);
         },
@@ -251,7 +251,7 @@ const Register bathArt([] {
     image(dir + "Gelembung1.png", 64, 64, bubble);
     image(dir + "Sabun.png", 120, 84, soapBar);
     image(dir + "Handuk.png", 130, 110, foldedTowel);
-    image(dir + "Shower.png", 200, 900, showerPicture);
+    image(dir + "Shower.png", 200, 820, showerPicture);
     image(dir + "ShowerAir.png", 220, 200, stream);
     image(dir + "PanelAlatMandi.png", 160, 600, toolsPanel);
     signButton(dir + "ButtonDayCareSabun.png", pal::pink, soapSign);
