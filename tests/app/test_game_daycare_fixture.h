@@ -48,7 +48,15 @@ struct Dump {
         return n && n->HasMember("image") ? (*n)["image"].GetString() : "";
     }
 
+    bool hasImage(const std::string& path) const { return withImage(doc["scene"], path); }
+
 private:
+    static bool withImage(const rapidjson::Value& n, const std::string& path) {
+        if (n.HasMember("image") && path == n["image"].GetString()) return true;
+        for (const auto& c : n["children"].GetArray())
+            if (withImage(c, path)) return true;
+        return false;
+    }
     static const rapidjson::Value* find(const rapidjson::Value& n, const std::string& name) {
         if (n.HasMember("name") && name == n["name"].GetString()) return &n;
         for (const auto& c : n["children"].GetArray())
