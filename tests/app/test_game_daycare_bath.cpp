@@ -117,7 +117,7 @@ TEST(DayCareBath, TheShowerKeepsBelowItsLimitAndPoursWhileHeld) {
     RunLog r = runDayCare("daycare-shower", s);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(dumpOf(r, "high.json").num("shower", "y"), 330);
-    EXPECT_EQ(dumpOf(r, "low.json").num("shower", "y"), 600 - 410);
+    EXPECT_EQ(dumpOf(r, "low.json").num("shower", "y"), 600 - 430);
     auto water = effects(r, "sfx/air");
     ASSERT_EQ(water.size(), 1u);
     EXPECT_TRUE(water[0].has("\"loop\":true"));

@@ -107,9 +107,9 @@ inline std::string moves(daycare::Point p, int n) {
     for (int i = 0; i < n; ++i) s += at("move", p) + "wait 0.0167\n";
     return s;
 }
-// The touch that puts the shower's water on a spot: it falls just below and left of the finger.
+// The touch that puts the shower's head, and the water round it, on a spot.
 inline daycare::Point showerAim(int k) {
-    return {spot(k).x + 30, spot(k).y + 46};
+    return {spot(k).x + 30, spot(k).y + 86};
 }
 // The touch that puts the brush's bristles on a bit of dirt.
 inline daycare::Point brushAim(int i) {

@@ -144,35 +144,39 @@ void foldedTowel(Canvas& c) {
     for (double y : {70.0, 84.0}) rect(c, 12, y, 106, 6, Fill::solid(pal::white), Line::none());
 }
 
-// The shower: its head at the top pours water just below the finger that holds it; its
-// chrome neck runs down out of the picture.
+// The shower, seen from the front: a round head just under the finger that holds it, water
+// spraying out all round it onto what is under it, and its chrome neck running down out of the
+// picture.
 void showerPicture(Canvas& c) {
     const Colour chrome = rgb(0xc9d6df);
-    stroke(
-        c,
-        [](cairo_t* cr) {
-            cairo_move_to(cr, 150, 820);
-            cairo_line_to(cr, 150, 110);
-            cairo_curve_to(cr, 150, 70, 135, 55, 112, 55);
-        },
-        34, pal::outline);
-    stroke(
-        c,
-        [](cairo_t* cr) {
-            cairo_move_to(cr, 150, 820);
-            cairo_line_to(cr, 150, 110);
-            cairo_curve_to(cr, 150, 70, 135, 55, 112, 55);
-        },
-        26, chrome);
-    // Water falls from the head onto what is under it.
+    const double hx = 70, hy = 96, hr = 54;
+    const double bottom = c.height();
+    auto neck = [=](cairo_t* cr) {
+        cairo_move_to(cr, 150, bottom);
+        cairo_line_to(cr, 150, hy + 60);
+        cairo_curve_to(cr, 150, hy + 20, 130, hy, hx + 20, hy);
+    };
+    stroke(c, neck, 34, pal::outline);
+    stroke(c, neck, 26, chrome);
     Rng rng(12);
-    for (int i = 0; i < 16; ++i) {
-        double x = 42 + rng.range(0, 1) * 116, y = 120 + rng.range(0, 1) * 140;
-        ellipse(c, x, y, 4, 9, Fill::solid(withAlpha(kDrop, 0.85)), Line::none());
+    for (int i = 0; i < 26; ++i) {
+        const double a = rng.range(0, 2 * M_PI), d = rng.range(hr + 10, hr + 44);
+        const double x = hx + d * std::cos(a), y = hy + d * std::sin(a);
+        if (x < 4 || x > 196 || y < 6) continue;
+        Saved r(c);
+        cairo_translate(c.cr(), x, y);
+        cairo_rotate(c.cr(), a + M_PI / 2);
+        ellipse(c, 0, 0, 4, 9, Fill::solid(withAlpha(kDrop, 0.9)), Line::none());
     }
-    ellipse(c, 100, 70, 72, 30, Fill::vertical(shade(chrome, 0.3), shade(chrome, -0.15)));
-    roundRect(c, 42, 80, 116, 26, 12, Fill::soft(shade(chrome, -0.05)));
-    for (int i = 0; i < 5; ++i) circle(c, 58 + i * 21, 94, 4, Fill::solid(shade(kDrop, -0.2)), Line::none());
+    circle(c, hx, hy, hr, Fill::vertical(shade(chrome, 0.3), shade(chrome, -0.15)));
+    circle(c, hx, hy, hr - 12, Fill::solid(shade(chrome, -0.05)), Line::of(3, shade(chrome, -0.3)));
+    circle(c, hx, hy, 5, Fill::solid(shade(kDrop, -0.2)), Line::none());
+    for (int ring = 1; ring <= 2; ++ring)
+        for (int k = 0; k < 6 * ring; ++k) {
+            const double a = k * 2 * M_PI / (6 * ring);
+            circle(c, hx + ring * 15 * std::cos(a), hy + ring * 15 * std::sin(a), 4,
+                   Fill::solid(shade(kDrop, -0.2)), Line::none());
+        }
 }
 
 void stream(Canvas& c) {
@@ -251,7 +255,7 @@ const Register bathArt([] {
     image(dir + "Gelembung1.png", 64, 64, bubble);
     image(dir + "Sabun.png", 120, 84, soapBar);
     image(dir + "Handuk.png", 130, 110, foldedTowel);
-    image(dir + "Shower.png", 200, 820, showerPicture);
+    image(dir + "Shower.png", 200, 860, showerPicture);
     image(dir + "ShowerAir.png", 220, 200, stream);
     image(dir + "PanelAlatMandi.png", 160, 600, toolsPanel);
     signButton(dir + "ButtonDayCareSabun.png", pal::pink, soapSign);
