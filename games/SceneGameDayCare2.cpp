@@ -30,7 +30,7 @@ const Vec2 kDirtPlaces[S::kDirtBits] = {
 const Vec2 kBrushStart{818, 308};
 // Where the brush rests after every use.
 const Vec2 kBrushRest{904, 288};
-// The brush is held by its handle, 70 points below its middle, so the bristles reach the teeth.
+// The finger holds the brush by its neck, 70 points above its middle, just under the bristles.
 constexpr float kHandleOffset = 70;
 constexpr int kBrushStep = 5;  // 255 to 0 in 51 strokes
 

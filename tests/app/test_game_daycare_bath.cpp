@@ -1,5 +1,8 @@
 // The day care's bath, played through the runner: the soap, the shower and the towel, their
 // rub counts, sounds and limits, the tools panel, and the rebuild after brushing.
+#include <optional>
+
+#include "eng/image.h"
 #include "test_game_daycare_fixture.h"
 
 using namespace daycaretest;
@@ -166,4 +169,46 @@ TEST(DayCareBath, ComingBackFromBrushingRebuildsTheBathWithItsStagesCleanAndNoTi
     }
     // The panel came back in, with the towel ready.
     EXPECT_EQ(d.num("buttonTowel", "x"), 71);
+}
+
+// --- Tints ---
+
+namespace {
+
+// Mean brightness of a 40 x 40 patch round a design point of a screenshot.
+double brightness(const eng::Image& im, daycare::Point p) {
+    double sum = 0;
+    int n = 0;
+    for (int y = int(768 - p.y) - 20; y < int(768 - p.y) + 20; ++y)
+        for (int x = int(p.x) - 20; x < int(p.x) + 20; ++x) {
+            const uint8_t* px = &im.rgba[(size_t(y) * im.width + x) * 4];
+            sum += px[0] + px[1] + px[2];
+            ++n;
+        }
+    return sum / n;
+}
+
+}  // namespace
+
+TEST(DayCareBath, ToolButtonsAreGreyWhenDoneOrNotYetAndLightWhenTheyBecomeAvailable) {
+    std::string s = "wait 1.2\nshot start.png\n" + soapStage() + showerStage() + "shot rinsed.png\n" +
+                    towelStage() + "shot dried.png\n" + at("tap", kBrushButton) + "wait 1.2\n" + brushAll() +
+                    "wait 4.0\n" + "shot brushed.png\n";
+    RunLog r = runDayCare("daycare-tints", s);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto shot = [&](const char* name) {
+        std::optional<eng::Image> im = eng::loadImageFile(r.dir + "/" + name);
+        EXPECT_TRUE(im && im->valid()) << name;
+        return im ? *im : eng::Image{};
+    };
+    const eng::Image start = shot("start.png"), rinsed = shot("rinsed.png"), dried = shot("dried.png"),
+                     brushed = shot("brushed.png");
+    ASSERT_TRUE(start.valid() && rinsed.valid() && dried.valid() && brushed.valid());
+    // Grey (100) against white (255) or light (225): well under half as bright.
+    EXPECT_LT(brightness(rinsed, kSoapButton), 0.5 * brightness(start, kSoapButton)) << "soap done";
+    EXPECT_LT(brightness(start, kTowelButton), 0.55 * brightness(rinsed, kTowelButton)) << "towel not yet";
+    EXPECT_LT(brightness(dried, kTowelButton), 0.55 * brightness(rinsed, kTowelButton)) << "towel done";
+    EXPECT_LT(brightness(dried, kClothesButton), 0.55 * brightness(brushed, kClothesButton))
+        << "clothes ready";
+    EXPECT_LT(brightness(brushed, kBrushButton), 0.5 * brightness(start, kBrushButton)) << "brushing done";
 }
