@@ -51,21 +51,27 @@ TEST(DayCareDressUp, EachButtonCyclesItsFourVariantsOntoTheLamb) {
 }
 
 TEST(DayCareDressUp, TheGloveSheetsRunInStepWithTheLamb) {
-    RunLog r = runDayCare("dressup-step", kOpenDressUp + press(kGlovesButton) +
-                                              "wait 0.33\ndump a.json\nwait 0.9\ndump b.json\n");
+    // Frames round a change of sheet frame (every 12 frames), so a glove one frame behind shows.
+    std::string s = kOpenDressUp + press(kGlovesButton) + "wait 0.0833\n";
+    for (int i = 0; i < 4; ++i) s += "dump f" + std::to_string(i) + ".json\nwait 0.0167\n";
+    RunLog r = runDayCare("dressup-step", s);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    for (const char* f : {"a.json", "b.json"}) {
-        Dump d = dumpOf(r, f);
+    std::set<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+        Dump d = dumpOf(r, "f" + std::to_string(i) + ".json");
         const rapidjson::Value* lamb = d.named("lamb");
         ASSERT_NE(lamb, nullptr);
+        ASSERT_TRUE(lamb->HasMember("rect"));
+        seen.insert((*lamb)["rect"].GetString());
         for (int g = 1; g <= 4; ++g) {
             const rapidjson::Value* glove = d.named("gloves" + std::to_string(g));
             ASSERT_NE(glove, nullptr);
-            ASSERT_TRUE(glove->HasMember("rect")) << f;
+            ASSERT_TRUE(glove->HasMember("rect")) << i;
             EXPECT_EQ(std::string((*glove)["rect"].GetString()), (*lamb)["rect"].GetString())
-                << f << " " << g;
+                << i << " " << g;
         }
     }
+    EXPECT_EQ(seen.size(), 2u) << "the dumps straddle a change of frame";
 }
 
 TEST(DayCareDressUp, ThePhotoButtonPopsUpOnceAfterAllFourItems) {
