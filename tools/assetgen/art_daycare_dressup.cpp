@@ -188,7 +188,8 @@ void bowTie(Canvas& c, const Place& P) {
 
 // --- The panel: five copies of one board make the dress-up panel. The board has its outline
 // only on its left edge, which the two turned copies carry round the panel's top and bottom,
-// and one flat colour, so overlapping copies show no seam. ---
+// and one flat colour, so overlapping copies show no seam. The outline keeps to the first 5
+// columns: the turned copies begin 4 points right of the upright ones and must not cover it. ---
 
 constexpr Colour kPanel = rgb(0xffe7a8);
 
@@ -197,13 +198,13 @@ void panelBoard(Canvas& c) {
     Saved s(c);
     cairo_t* cr = c.cr();
     cairo_new_path(cr);
-    pathRoundRect(cr, 3, -40, w + 40, h + 80, 26);
+    pathRoundRect(cr, -4, -40, w + 40, h + 80, 26);
     cairo_set_source_rgba(cr, kPanel.r, kPanel.g, kPanel.b, 1);
     cairo_fill_preserve(cr);
     cairo_clip(cr);
     cairo_new_path(cr);
-    pathRoundRect(cr, 3, -40, w + 40, h + 80, 26);
-    cairo_set_line_width(cr, 12);
+    pathRoundRect(cr, -4, -40, w + 40, h + 80, 26);
+    cairo_set_line_width(cr, 18);
     cairo_set_source_rgba(cr, pal::outline.r, pal::outline.g, pal::outline.b, 1);
     cairo_stroke(cr);
 }

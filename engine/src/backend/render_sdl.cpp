@@ -54,6 +54,7 @@ public:
         if (texture && !t) return;
         SDL_BlendMode blend = mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         if (t) SDL_SetTextureBlendMode(t, blend);
+        if (surface_ && t && turnUpright(v, idx, indexCount)) idx = turned_.data();
         if (surface_ && t && tessellate(v, count, idx, indexCount)) {
             v = split_.data();
             count = int(split_.size());
@@ -141,6 +142,30 @@ private:
 
     std::vector<Vertex> split_;
     std::vector<int> splitIndices_;
+
+    // SDL's software renderer draws an axis-aligned textured quad as a plain scaled copy, which
+    // only reads its texture the right way round when the quad's first edge runs across the
+    // screen: a sprite turned by a quarter came out unturned. Starting each quad at the next
+    // corner draws the same parallelogram with the same texture, so the copy comes out right.
+    bool turnUpright(const Vertex* v, const int* idx, int indexCount) {
+        bool needed = false;
+        for (int q = 0; q + 6 <= indexCount && !needed; q += 6) {
+            const Vertex &a = v[idx[q]], &b = v[idx[q + 1]];
+            needed = std::fabs(b.y - a.y) > std::fabs(b.x - a.x);
+        }
+        if (!needed) return false;
+        turned_.assign(idx, idx + indexCount);
+        for (int q = 0; q + 6 <= indexCount; q += 6) {
+            const Vertex &a = v[idx[q]], &b = v[idx[q + 1]];
+            if (std::fabs(b.y - a.y) <= std::fabs(b.x - a.x)) continue;
+            // Our quads come as (0, 1, 2), (0, 2, 3) over corners a, b, c, d: start at b.
+            const int pa = idx[q], pb = idx[q + 1], pc = idx[q + 2], pd = idx[q + 5];
+            const int reordered[6] = {pb, pc, pd, pb, pd, pa};
+            std::copy(reordered, reordered + 6, turned_.begin() + q);
+        }
+        return true;
+    }
+    std::vector<int> turned_;
 
     SDL_Texture* upload(Texture* tex) {
         auto* t = static_cast<SDL_Texture*>(tex->backendHandle);
