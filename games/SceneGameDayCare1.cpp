@@ -1,10 +1,9 @@
 #include "games/SceneGameDayCare1.h"
 
-#include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "app/ScreenRegistry.h"
-#include "eng/director.h"
 #include "games/DayCareCommon.h"
 #include "games/DayCareLayout.h"
 #include "services/CustomVar.h"
@@ -58,8 +57,8 @@ const ScreenRows<S> kRows{
     &S::buttonBack,
 };
 
-// How one rub of each tool changes its spot: the layer it cleans loses `clean` opacity, the
-// next layer gains `reveal`. Soap takes 3 rubs (225 to 0), the shower 15, the towel 9.
+// What one rub of each tool takes from the layer it cleans (and gives the layer that comes
+// next): the soap needs 3 rubs a spot (225 to 0), the shower 15, the towel 9.
 constexpr int kSoapStep = 75;
 constexpr int kShowerStep = 15;
 constexpr int kTowelStep = 25;
@@ -73,7 +72,8 @@ constexpr const char* kBubbleTimer = "animGelembung";
 constexpr daycare::Point kShowerHome{854, 146};
 constexpr int kShowerSlideTag = 0x5A;
 
-// Rows whose picture is missing still get a node, so the screen runs whatever art is there.
+// Rows whose picture is missing still get a node, so the screen runs whatever art is there
+// and no field is ever null.
 template <class Rows>
 void fillMissing(S* self, const Rows& rows) {
     for (const auto& row : rows) {
@@ -90,7 +90,7 @@ uint8_t clampOpacity(int v) {
 }
 
 void tint(Sprite* s, Color3B c) {
-    if (s) s->setColor(c);
+    s->setColor(c);
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ bool SceneGameDayCare1::build() {
 
     addSpriteRows(kUnderLamb);
     fillMissing(this, kUnderLamb);
-    if (hat) hat->setScale(0);
+    hat->setScale(0);
 
     // The lamb plays its sheet forever; the glove sheets run beside it in step.
     lamb = Sprite::create("gfx/" DC1 "DombaDuduk.png",
@@ -130,8 +130,8 @@ bool SceneGameDayCare1::build() {
     createSpots();
     addSpriteRows(kTools);
     fillMissing(this, kTools);
-    for (Sprite* tool : {soap, towel})
-        if (tool) tool->setVisible(false);
+    soap->setVisible(false);
+    towel->setVisible(false);
     // The stream only marks where the water falls; the shower's picture shows it.
     showerStream = VornaRes::createSprite(DC1 "ShowerAir.png");
     if (!showerStream) showerStream = Sprite::create();
@@ -139,7 +139,7 @@ bool SceneGameDayCare1::build() {
     showerStream->setPosition(at(daycare::kShowerStream));
     showerStream->setScaleY(0.8f);
     showerStream->setOpacity(0);
-    if (shower) shower->addChild(showerStream, 0, 1);
+    shower->addChild(showerStream, 0, 1);
 
     createDressUp();
     addSpriteRows(kToolButtons);
@@ -155,7 +155,7 @@ bool SceneGameDayCare1::build() {
     applyFlags();
 
     addMenu(makeButtonRows(kRows.buttons));
-    if (buttonShow) buttonShow->setScale(0);
+    buttonShow->setScale(0);
     setRows(kRows.targets, kRows.backButton);
     return true;
 }
@@ -233,8 +233,7 @@ void SceneGameDayCare1::playOpening() {
     buttonHome->runAction(sequence({delay(0.5f), easeBackOut(moveTo(0.5f, {70, 700}))}));
     buttonBack->setPosition(1104, 850);
     buttonBack->runAction(sequence({delay(0.5f), easeBackOut(moveTo(0.5f, {954, 700}))}));
-    for (int k = 0; k < 4; ++k)
-        if (gloves[k]) gloves[k]->runAction(getAnimateSarungTangan(k + 1));
+    for (int k = 0; k < 4; ++k) gloves[k]->runAction(getAnimateSarungTangan(k + 1));
     schedule([this](float dt) { animGelembung(dt); }, 0.2f, kBubbleTimer);
     afterOpening();
     animasiPanel();
@@ -296,9 +295,8 @@ void SceneGameDayCare1::animasiPanel() {
 
 void SceneGameDayCare1::slidePanel(float dx) {
     for (Node* n :
-         {static_cast<Node*>(toolsPanel), static_cast<Node*>(buttonSoap), static_cast<Node*>(buttonBrush),
-          static_cast<Node*>(buttonTowel), static_cast<Node*>(buttonClothes)})
-        if (n) n->runAction(moveBy(0.5f, {dx, 0}));
+         std::initializer_list<Node*>{toolsPanel, buttonSoap, buttonBrush, buttonTowel, buttonClothes})
+        n->runAction(moveBy(0.5f, {dx, 0}));
 }
 
 // --- Touches ---
