@@ -9,8 +9,8 @@
 #include <tuple>
 #include <utility>
 
+#include "backend/sdl_platform.h"
 #include "eng/files.h"
-#include "text_raster.h"
 
 namespace eng {
 namespace text {
@@ -179,7 +179,7 @@ void renderLine(Bitmap& dst, TTF_Font* font, const std::string& line, Color4B c,
 
 }  // namespace
 
-bool measure(const std::string& utf8, const Style& style, int& width, int& height) {
+bool sdlMeasure(const std::string& utf8, const Style& style, int& width, int& height) {
     Layout l;
     TTF_Font* font = nullptr;
     width = height = 0;
@@ -189,7 +189,7 @@ bool measure(const std::string& utf8, const Style& style, int& width, int& heigh
     return true;
 }
 
-bool rasterise(const std::string& utf8, const Style& style, Bitmap& out) {
+bool sdlRasterise(const std::string& utf8, const Style& style, Bitmap& out) {
     Layout l;
     TTF_Font* font = nullptr;
     out = Bitmap{};
@@ -212,7 +212,7 @@ bool rasterise(const std::string& utf8, const Style& style, Bitmap& out) {
     return true;
 }
 
-void closeFonts() {
+void sdlCloseFonts() {
     for (auto& [k, f] : fonts())
         if (f) TTF_CloseFont(f);
     fonts().clear();
