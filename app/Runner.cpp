@@ -375,6 +375,10 @@ int runPimmy(int argc, char** argv) {
         director.reset();
     }
     Audio::end();
+    director.setRenderer(nullptr);
+    window.reset();
+    offscreen.reset();
+    endSdlPlatform();
     EventLog::close();
 
     if (code == 0 && o.strictAssets && !Files::missingAssets().empty()) {

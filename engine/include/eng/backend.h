@@ -16,6 +16,9 @@ namespace eng {
 /// once at start-up, before anything is loaded; without it pictures and fonts fail (logged),
 /// sound is silent and message boxes are only recorded.
 void useSdlPlatform();
+/// Closes what the platform holds (open fonts, SDL's subsystems) and takes it out of the
+/// engine. Call once at exit, after the window and the audio have ended.
+void endSdlPlatform();
 
 // A desktop window and its event pump.
 class Window {

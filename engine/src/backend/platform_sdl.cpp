@@ -1,4 +1,8 @@
-// Installs the SDL platform into the engine core.
+// Installs the SDL platform into the engine core, and takes it out again at exit.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
 #include "backend/sdl_platform.h"
 #include "eng/backend.h"
 #include "platform_backend.h"
@@ -15,6 +19,14 @@ void useSdlPlatform() {
     b.closeFonts = text::sdlCloseFonts;
     b.openAudioDevice = sdlOpenAudio;
     b.showMessageBox = sdlShowMessageBox;
+}
+
+void endSdlPlatform() {
+    text::sdlCloseFonts();
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    platformBackend() = PlatformBackend{};
+    SDL_Quit();
 }
 
 }  // namespace eng

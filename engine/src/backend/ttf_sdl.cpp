@@ -27,9 +27,10 @@ struct FontKey {
 };
 
 // A failed open is remembered as nullptr, so a missing file is not searched for on every change.
+// Never destroyed: endSdlPlatform closes the fonts, possibly during static destruction.
 std::map<FontKey, TTF_Font*>& fonts() {
-    static std::map<FontKey, TTF_Font*> cache;
-    return cache;
+    static auto* cache = new std::map<FontKey, TTF_Font*>;
+    return *cache;
 }
 
 bool ensureInit() {
