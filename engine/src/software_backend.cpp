@@ -77,7 +77,8 @@ uint8_t toByte(float v) {
 // Blends one premultiplied source colour onto a straight-alpha target pixel.
 ENG_HOT_INLINE void blend(uint8_t* dst, const Rgba& s, BlendMode mode) {
     if (s.a <= 0) return;
-    float dr = dst[0] / 255.0f, dg = dst[1] / 255.0f, db = dst[2] / 255.0f, da = dst[3] / 255.0f;
+    constexpr float kInv = 1.0f / 255.0f;
+    float dr = dst[0] * kInv, dg = dst[1] * kInv, db = dst[2] * kInv, da = dst[3] * kInv;
     if (mode == BlendMode::Additive) {
         dst[0] = toByte(dr + s.r);
         dst[1] = toByte(dg + s.g);
@@ -104,6 +105,11 @@ ENG_HOT_INLINE void blend(uint8_t* dst, const Rgba& s, BlendMode mode) {
 // edge (the two halves of a quad) exactly one takes them, so no pixel is blended twice.
 bool ownsEdge(const Vertex& a, const Vertex& b) {
     return b.y < a.y || (b.y == a.y && b.x < a.x);
+}
+
+// A count of pixels as an int, kept far inside int's range (a nearly flat edge gives huge ones).
+int pixels(float n) {
+    return int(std::clamp(n, -1e7f, 1e7f));
 }
 
 float edge(const Vertex& a, const Vertex& b, float px, float py) {
@@ -217,10 +223,10 @@ private:
             box.x1 = std::min(box.x1, clip_.x1);
             box.y1 = std::min(box.y1, clip_.y1);
         }
-        int x0 = std::max(box.x0, int(std::floor(std::min({a.x, b.x, c.x}))));
-        int x1 = std::min(box.x1, int(std::ceil(std::max({a.x, b.x, c.x}))) + 1);
-        int y0 = std::max(box.y0, int(std::floor(std::min({a.y, b.y, c.y}))));
-        int y1 = std::min(box.y1, int(std::ceil(std::max({a.y, b.y, c.y}))) + 1);
+        int x0 = std::max(box.x0, pixels(std::floor(std::min({a.x, b.x, c.x}))));
+        int x1 = std::min(box.x1, pixels(std::ceil(std::max({a.x, b.x, c.x}))) + 1);
+        int y0 = std::max(box.y0, pixels(std::floor(std::min({a.y, b.y, c.y}))));
+        int y1 = std::min(box.y1, pixels(std::ceil(std::max({a.y, b.y, c.y}))) + 1);
         if (x0 >= x1 || y0 >= y1) return;
 
         // The three edge functions (a's, b's and c's weight times the area) and how they change
@@ -235,7 +241,7 @@ private:
         }
         // Our quads carry one colour on all four corners; then the tint needs no mixing.
         const bool oneColour = a.color == b.color && b.color == c.color;
-        const float inv = 1.0f / 255.0f;
+        const float inv = 1.0f / 255.0f, invArea = 1.0f / area;
         for (int y = y0; y < y1; ++y) {
             float py = y + 0.5f, px = x0 + 0.5f;
             float e[3];
@@ -245,9 +251,9 @@ private:
             int xs = x0, xe = x1;
             for (int i = 0; i < 3 && xs < xe; ++i) {
                 if (stepX[i] > 0)
-                    xs = std::max(xs, x0 + int(std::floor(-e[i] / stepX[i])) - 1);
+                    xs = std::max(xs, x0 + pixels(std::floor(-e[i] / stepX[i])) - 1);
                 else if (stepX[i] < 0)
-                    xe = std::min(xe, x0 + int(std::ceil(e[i] / -stepX[i])) + 2);
+                    xe = std::min(xe, x0 + pixels(std::ceil(e[i] / -stepX[i])) + 2);
                 else if (e[i] < 0)
                     xe = xs;
             }
@@ -257,7 +263,7 @@ private:
             for (int x = xs; x < xe; ++x, e[0] += stepX[0], e[1] += stepX[1], e[2] += stepX[2]) {
                 if (e[0] < 0 || e[1] < 0 || e[2] < 0) continue;
                 if ((e[0] == 0 && !owns[0]) || (e[1] == 0 && !owns[1]) || (e[2] == 0 && !owns[2])) continue;
-                float wa = e[0] / area, wb = e[1] / area, wc = e[2] / area;
+                float wa = e[0] * invArea, wb = e[1] * invArea, wc = e[2] * invArea;
                 auto at = [&](float va, float vb, float vc) { return va * wa + vb * wb + vc * wc; };
                 float tr, tg, tb, ta;
                 if (oneColour) {
