@@ -7,11 +7,6 @@
 
 namespace eng {
 
-PlatformBackend& platformBackend() {
-    static PlatformBackend backend;
-    return backend;
-}
-
 std::optional<Image> loadImageMemory(const std::string& bytes) {
     if (!platformBackend().decodeImage) {
         log("image: no image decoder (no platform backend)");
