@@ -1,10 +1,12 @@
 #include "app/Runner.h"
 
-#include <SDL.h>
+#include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -50,71 +52,66 @@ struct Options {
     double duration = -1;
 };
 
-const char* kUsage =
-    "usage: pimmy [options]\n"
-    "  --headless            no window or audio device; fixed 1/60 s virtual clock\n"
-    "  --window WxH          frame size in pixels (default 1024x768)\n"
-    "  --start NAME          start at this screen class instead of the splash\n"
-    "  --data-dir DIR        the writable directory (stored settings, saved pictures)\n"
-    "  --assets DIR          the generated asset tree\n"
-    "  --seed N              seed of the shared random generator\n"
-    "  --strict-assets       a missing image, sound or font fails the run\n"
-    "  --events FILE         write the event log (JSON lines)\n"
-    "  --script FILE|-       run a script of commands (see README)\n"
-    "  --duration S          headless without a script: seconds to run (default 12)\n";
-
-bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--strict-assets") o.strictAssets = true;
-        else if (a == "--window") {
-            if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 16 ||
-                o.height < 16 || o.width > 8192 || o.height > 8192) {
-                if (error.empty()) error = "--window takes WxH, for example 1280x800";
-                return false;
-            }
-        } else if (a == "--start") {
-            if (!value(o.start)) return false;
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return false;
-        } else if (a == "--assets") {
-            if (!value(o.assets)) return false;
-        } else if (a == "--events") {
-            if (!value(o.events)) return false;
-        } else if (a == "--script") {
-            if (!value(o.script)) return false;
-        } else if (a == "--seed") {
-            if (!value(v)) return false;
-            char* end = nullptr;
-            unsigned long n = std::strtoul(v.c_str(), &end, 10);
-            if (v.empty() || *end) {
-                error = "--seed takes a whole number";
-                return false;
-            }
-            o.hasSeed = true;
-            o.seed = uint32_t(n);
-        } else if (a == "--duration") {
-            if (!value(v)) return false;
-            o.duration = std::atof(v.c_str());
-        } else if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        } else {
-            error = "unknown option " + a;
-            return false;
-        }
+// Parses the command line into `o`. Returns -1 to go on, or the exit code: 0 after --help,
+// 2 for a bad option (CLI11 names it on standard error).
+int parseOptions(int argc, char** argv, Options& o) {
+    CLI::App app{"Pimmy and her Lamb: the app in a window, or headless following a script.", "pimmy"};
+    // An option given twice takes its last value, so a caller can override a default it passed.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string window;
+    app.add_flag("--headless", o.headless, "no window or audio device; fixed 1/60 s virtual clock");
+    app.add_option("--window", window, "frame size in pixels (default 1024x768)")
+        ->option_text("WxH")
+        ->check(
+            [&](const std::string& v) {
+                int w = 0, h = 0;
+                char rest = 0;
+                if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 16 || h < 16 || w > 8192 ||
+                    h > 8192)
+                    return std::string("takes WxH from 16x16 to 8192x8192, for example 1280x800");
+                o.width = w;
+                o.height = h;
+                return std::string();
+            },
+            "WxH");
+    app.add_option("--start", o.start, "start at this screen class instead of the splash")
+        ->option_text("NAME");
+    app.add_option("--data-dir", o.dataDir, "the writable directory (stored settings, saved pictures)")
+        ->option_text("DIR");
+    app.add_option("--assets", o.assets, "the generated asset tree")->option_text("DIR");
+    app.add_option("--seed", o.seed, "seed of the shared random generator")
+        ->option_text("N")
+        ->check(
+            [](const std::string& v) {
+                char* end = nullptr;
+                errno = 0;
+                unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+                bool whole = !v.empty() && v[0] != '-' && *end == 0 && errno == 0 && n <= 0xffffffffull;
+                return whole ? std::string() : std::string("takes a whole number from 0 to 4294967295");
+            },
+            "N");
+    app.add_flag("--strict-assets", o.strictAssets, "a missing image, sound or font fails the run (exit 3)");
+    app.add_option("--events", o.events, "write the event log (JSON lines)")->option_text("FILE");
+    app.add_option("--script", o.script, "run a script of commands (see README); - reads standard input")
+        ->option_text("FILE|-");
+    app.add_option("--duration", o.duration, "headless without a script: seconds to run (default 12)")
+        ->option_text("S")
+        ->check(
+            [](const std::string& v) {
+                char* end = nullptr;
+                double d = std::strtod(v.c_str(), &end);
+                bool ok = !v.empty() && *end == 0 && std::isfinite(d) && d >= 0;
+                return ok ? std::string() : std::string("takes seconds, 0 or more (for example 2.5)");
+            },
+            "S");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
     }
-    return true;
+    o.hasSeed = app.count("--seed") > 0;
+    return -1;
 }
 
 // --- Script execution ---
@@ -288,11 +285,7 @@ std::string readScript(const std::string& path, bool& ok) {
 
 int runPimmy(int argc, char** argv) {
     Options o;
-    std::string error;
-    if (!parseOptions(argc, argv, o, error)) {
-        std::fprintf(stderr, "pimmy: %s\n%s", error.c_str(), kUsage);
-        return 2;
-    }
+    if (int code = parseOptions(argc, argv, o); code >= 0) return code;
 
     registerPlaceholders();
     if (!o.start.empty() && !ScreenRegistry::has(o.start)) {
@@ -318,6 +311,7 @@ int runPimmy(int argc, char** argv) {
     }
 
     // --- Platform ---
+    useSdlPlatform();
     setHeadless(o.headless);
     if (!o.assets.empty()) Files::setAssetRoot(o.assets);
     else Files::setAssetRoot(PIMMY_DEFAULT_ASSETS);
@@ -371,21 +365,12 @@ int runPimmy(int argc, char** argv) {
 
         ScriptPlayer player(std::move(commands), backend);
         long framesLeft = haveScript ? -1 : (o.headless ? long(std::llround((o.duration >= 0 ? o.duration : 12.0) / kFrame)) : -1);
-        Uint64 last = SDL_GetPerformanceCounter();
-        double pending = 0;
+        // Real time drives fixed 1/60 s steps, so timing matches the headless clock.
+        FramePacer pacer(kFrame);
         for (;;) {
             if (window) {
                 if (!window->pumpEvents()) break;
-                // Real time drives fixed 1/60 s steps, so timing matches the headless clock.
-                Uint64 now = SDL_GetPerformanceCounter();
-                pending += double(now - last) / double(SDL_GetPerformanceFrequency());
-                last = now;
-                pending = std::min(pending, 0.25);
-                if (pending < kFrame) {
-                    SDL_Delay(1);
-                    continue;
-                }
-                pending -= kFrame;
+                if (!pacer.stepDue()) continue;
             }
             if (haveScript) {
                 if (!player.beforeFrame()) {
@@ -393,10 +378,8 @@ int runPimmy(int argc, char** argv) {
                     break;
                 }
                 if (player.quit() || player.finished()) break;
-                if (player.takeSlept()) {
-                    last = SDL_GetPerformanceCounter();
-                    pending = 0;
-                }
+                // Time slept in a window is not caught up afterwards.
+                if (player.takeSlept()) pacer.restart();
             } else if (framesLeft == 0) {
                 break;
             }
@@ -412,6 +395,10 @@ int runPimmy(int argc, char** argv) {
         director.reset();
     }
     Audio::end();
+    director.setRenderer(nullptr);
+    window.reset();
+    offscreen.reset();
+    endSdlPlatform();
     EventLog::close();
 
     if (code == 0 && o.strictAssets && !Files::missingAssets().empty()) {
