@@ -1,9 +1,9 @@
 #include "app/Runner.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +22,13 @@
 #include "eng/audio.h"
 #include "eng/backend.h"
 #include "eng/director.h"
-#include "eng/net.h"
 #include "eng/dump.h"
 #include "eng/event_log.h"
 #include "eng/files.h"
 #include "eng/image.h"
 #include "eng/input.h"
 #include "eng/layer.h"
+#include "eng/net.h"
 #include "eng/platform.h"
 #include "eng/renderer.h"
 #include "eng/settings.h"
@@ -41,6 +41,8 @@ using namespace eng;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// The longest headless run: as many frames as the script's waits may count, about a year.
+constexpr double kMaxDuration = double(INT_MAX / 60);
 
 struct Options {
     bool headless = false;
@@ -100,8 +102,9 @@ int parseOptions(int argc, char** argv, Options& o) {
             [](const std::string& v) {
                 char* end = nullptr;
                 double d = std::strtod(v.c_str(), &end);
-                bool ok = !v.empty() && *end == 0 && std::isfinite(d) && d >= 0;
-                return ok ? std::string() : std::string("takes seconds, 0 or more (for example 2.5)");
+                // The run counts its frames in a long: refuse what that cannot hold.
+                bool ok = !v.empty() && *end == 0 && std::isfinite(d) && d >= 0 && d <= kMaxDuration;
+                return ok ? std::string() : std::string("takes seconds, 0 to 35 million (for example 2.5)");
             },
             "S");
     try {
@@ -156,7 +159,9 @@ private:
     bool run(const ScriptCommand& c) {
         InputDispatcher& in = InputDispatcher::get();
         switch (c.op) {
-            case ScriptCommand::Op::Wait: waitFrames_ = long(std::llround(c.numbers[0] / kFrame)); break;
+            case ScriptCommand::Op::Wait:
+                waitFrames_ = long(std::llround(c.numbers[0] / kFrame));
+                break;
             case ScriptCommand::Op::Sleep:
                 // Real time for the worker threads; the app's clock stands still meanwhile and
                 // what they deliver reaches the app on the next frame.
@@ -176,8 +181,12 @@ private:
                 down_ = true;
                 break;
             }
-            case ScriptCommand::Op::Move: moveTo({c.numbers[0], c.numbers[1]}); break;
-            case ScriptCommand::Op::Up: lift(); break;
+            case ScriptCommand::Op::Move:
+                moveTo({c.numbers[0], c.numbers[1]});
+                break;
+            case ScriptCommand::Op::Up:
+                lift();
+                break;
             case ScriptCommand::Op::Drag: {
                 dragFrom_ = {c.numbers[0], c.numbers[1]};
                 dragTo_ = {c.numbers[2], c.numbers[3]};
@@ -193,10 +202,15 @@ private:
                 in.keyPressed(KeyCode::BACK);
                 in.keyReleased(KeyCode::BACK);
                 break;
-            case ScriptCommand::Op::Pause: CreativeWrapperListener::onAppPaused(); break;
-            case ScriptCommand::Op::Resume: CreativeWrapperListener::onAppResumed(); break;
+            case ScriptCommand::Op::Pause:
+                CreativeWrapperListener::onAppPaused();
+                break;
+            case ScriptCommand::Op::Resume:
+                CreativeWrapperListener::onAppResumed();
+                break;
             case ScriptCommand::Op::Set:
-                if (!GlobalVar::setSharedValue(c.name, c.value)) return fail(c, "unknown value or bad number");
+                if (!GlobalVar::setSharedValue(c.name, c.value))
+                    return fail(c, "unknown value or bad number");
                 break;
             case ScriptCommand::Op::Start: {
                 Scene* s = ScreenRegistry::create(c.name);
@@ -217,7 +231,9 @@ private:
                 if (!out) return fail(c, "dump could not be written");
                 break;
             }
-            case ScriptCommand::Op::Quit: quit_ = true; break;
+            case ScriptCommand::Op::Quit:
+                quit_ = true;
+                break;
         }
         return true;
     }
@@ -238,7 +254,8 @@ private:
         Director::get().drawFrame();
         Image img;
         if (!backend_->readPixels(img.rgba, img.width, img.height)) return false;
-        std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+        std::string dir =
+            path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
         if (!dir.empty()) Files::createDirectories(dir);
         return savePNG(img, path);
     }
@@ -313,8 +330,10 @@ int runPimmy(int argc, char** argv) {
     // --- Platform ---
     useSdlPlatform();
     setHeadless(o.headless);
-    if (!o.assets.empty()) Files::setAssetRoot(o.assets);
-    else Files::setAssetRoot(PIMMY_DEFAULT_ASSETS);
+    if (!o.assets.empty())
+        Files::setAssetRoot(o.assets);
+    else
+        Files::setAssetRoot(PIMMY_DEFAULT_ASSETS);
     if (!o.dataDir.empty()) Files::setWritablePath(o.dataDir);
     Files::setStrictAssets(o.strictAssets);
     Audio::setMissingAssetHandler([](const std::string& name) { Files::reportMissingAsset("sound", name); });
@@ -364,7 +383,10 @@ int runPimmy(int argc, char** argv) {
         app.applicationDidFinishLaunching(o.start);
 
         ScriptPlayer player(std::move(commands), backend);
-        long framesLeft = haveScript ? -1 : (o.headless ? long(std::llround((o.duration >= 0 ? o.duration : 12.0) / kFrame)) : -1);
+        long framesLeft =
+            haveScript
+                ? -1
+                : (o.headless ? long(std::llround((o.duration >= 0 ? o.duration : 12.0) / kFrame)) : -1);
         // Real time drives fixed 1/60 s steps, so timing matches the headless clock.
         FramePacer pacer(kFrame);
         for (;;) {
@@ -402,7 +424,8 @@ int runPimmy(int argc, char** argv) {
     EventLog::close();
 
     if (code == 0 && o.strictAssets && !Files::missingAssets().empty()) {
-        for (const std::string& m : Files::missingAssets()) std::fprintf(stderr, "pimmy: missing asset %s\n", m.c_str());
+        for (const std::string& m : Files::missingAssets())
+            std::fprintf(stderr, "pimmy: missing asset %s\n", m.c_str());
         code = 3;
     }
     return code;

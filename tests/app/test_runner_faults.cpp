@@ -80,6 +80,11 @@ TEST(RunnerOptions, HelpListsEveryOptionAndBadOnesAreNamed) {
         {"--seed abc", "--seed: takes a whole number"},
         {"--seed -3", "--seed: takes a whole number"},
         {"--duration -1", "--duration: takes seconds"},
+        // Checked as the frame count it becomes, not only as a number.
+        {"--duration abc", "--duration: takes seconds"},
+        {"--duration inf", "--duration: takes seconds"},
+        {"--duration 1e39", "--duration: takes seconds"},
+        {"--duration 1e12", "--duration: takes seconds"},
         {"--bogus", "--bogus"},
         {"--start", "--start"},
         {"--start NoSuchScreen", "unknown screen class NoSuchScreen"},
