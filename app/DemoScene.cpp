@@ -17,7 +17,7 @@ public:
     static Scene* scene() {
         Scene* s = Scene::create();
         auto* layer = make<DemoLayer>();
-        layer->setScreenClass("Demo");
+        layer->setAttribute("screen", "Demo");
         layer->init();
         s->addChild(layer);
         return s;

@@ -24,6 +24,8 @@ bool toNumber(const std::string& s, float& out) {
 constexpr float kMaxCoordinate = 1e6f;
 // Seconds whose count of 1/60 s frames still fits the runner's frame counter.
 constexpr float kMaxSeconds = float(INT_MAX / 60);
+// Real time a script may sleep at once: an hour.
+constexpr float kMaxSleepSeconds = 3600;
 // How much of a bad line an error message quotes.
 constexpr size_t kQuotedBytes = 200;
 
@@ -34,11 +36,11 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"wait", ScriptCommand::Op::Wait, 1},   {"tap", ScriptCommand::Op::Tap, 2},
-    {"down", ScriptCommand::Op::Down, 2},   {"move", ScriptCommand::Op::Move, 2},
-    {"up", ScriptCommand::Op::Up, 0},       {"drag", ScriptCommand::Op::Drag, 5},
-    {"pause", ScriptCommand::Op::Pause, 0}, {"resume", ScriptCommand::Op::Resume, 0},
-    {"quit", ScriptCommand::Op::Quit, 0},
+    {"wait", ScriptCommand::Op::Wait, 1},     {"sleep", ScriptCommand::Op::Sleep, 1},
+    {"tap", ScriptCommand::Op::Tap, 2},       {"down", ScriptCommand::Op::Down, 2},
+    {"move", ScriptCommand::Op::Move, 2},     {"up", ScriptCommand::Op::Up, 0},
+    {"drag", ScriptCommand::Op::Drag, 5},     {"pause", ScriptCommand::Op::Pause, 0},
+    {"resume", ScriptCommand::Op::Resume, 0}, {"quit", ScriptCommand::Op::Quit, 0},
 };
 
 }  // namespace
@@ -83,14 +85,16 @@ ScriptParseResult parseScript(const std::string& text, const std::vector<std::st
                 if (!toNumber(w[i], v)) return fail("not a number '" + w[i] + "'");
                 c.numbers.push_back(v);
             }
-            bool timed = c.op == ScriptCommand::Op::Wait || c.op == ScriptCommand::Op::Drag;
-            size_t coordinates = c.op == ScriptCommand::Op::Wait ? 0 : c.numbers.size() - (timed ? 1 : 0);
+            bool waits = c.op == ScriptCommand::Op::Wait || c.op == ScriptCommand::Op::Sleep;
+            bool timed = waits || c.op == ScriptCommand::Op::Drag;
+            size_t coordinates = waits ? 0 : c.numbers.size() - (timed ? 1 : 0);
             for (size_t i = 0; i < coordinates; ++i)
                 if (std::fabs(c.numbers[i]) > kMaxCoordinate) return fail("coordinate out of range");
             if (timed) {
                 float seconds = c.numbers.back();
                 if (seconds < 0) return fail("negative time");
-                if (seconds > kMaxSeconds) return fail("time out of range");
+                float most = c.op == ScriptCommand::Op::Sleep ? kMaxSleepSeconds : kMaxSeconds;
+                if (seconds > most) return fail("time out of range");
             }
         } else if (verb == "key") {
             if (w.size() != 2 || w[1] != "back") return fail("only 'key back' is known");
@@ -107,9 +111,11 @@ ScriptParseResult parseScript(const std::string& text, const std::vector<std::st
                 return fail("unknown screen class '" + w[1] + "'");
             c.op = ScriptCommand::Op::Start;
             c.name = w[1];
-        } else if (verb == "shot" || verb == "dump") {
+        } else if (verb == "shot" || verb == "dump" || verb == "sheet") {
             if (w.size() != 2) return fail("'" + verb + "' takes a file name");
-            c.op = verb == "shot" ? ScriptCommand::Op::Shot : ScriptCommand::Op::Dump;
+            c.op = verb == "shot"   ? ScriptCommand::Op::Shot
+                   : verb == "dump" ? ScriptCommand::Op::Dump
+                                    : ScriptCommand::Op::Sheet;
             c.name = w[1];
         } else {
             return fail("unknown command '" + verb + "'");

@@ -5,11 +5,28 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Op { Wait, Tap, Down, Move, Up, Drag, KeyBack, Pause, Resume, Set, Start, Shot, Dump, Quit };
+    enum class Op {
+        Wait,
+        Sleep,
+        Tap,
+        Down,
+        Move,
+        Up,
+        Drag,
+        KeyBack,
+        Pause,
+        Resume,
+        Set,
+        Start,
+        Shot,
+        Dump,
+        Sheet,
+        Quit
+    };
     Op op;
     int line = 0;
     std::vector<float> numbers;  // coordinates, seconds
-    std::string name, value;     // set NAME VALUE, start NAME, shot/dump FILE
+    std::string name, value;     // set NAME VALUE, start NAME, shot/dump/sheet FILE
 };
 
 struct ScriptParseResult {

@@ -25,6 +25,8 @@ std::vector<VornaAdUnit> VornaCrossAds::adsVector;
 std::unique_ptr<eng::Downloader> VornaCrossAds::_downloader[VornaCrossAds::kSlots];
 bool VornaCrossAds::_isDownloading[VornaCrossAds::kSlots] = {};
 bool VornaCrossAds::_isFailedDownload = false;
+eng::TransferLimits VornaCrossAds::feedLimits = VornaCrossAds::defaultFeedLimits();
+eng::TransferLimits VornaCrossAds::imageLimits = VornaCrossAds::defaultImageLimits();
 
 namespace {
 
@@ -65,6 +67,23 @@ bool neverResolves(const std::string& url) {
 }  // namespace
 
 // --- Start and retry ---
+
+eng::TransferLimits VornaCrossAds::defaultFeedLimits() {
+    eng::TransferLimits l;
+    l.connectTimeoutMs = 15000;
+    l.stallBytesPerSecond = 16;
+    l.stallSeconds = 15;
+    l.totalTimeoutMs = 60000;
+    l.maxBytes = 1ll << 20;
+    return l;
+}
+
+eng::TransferLimits VornaCrossAds::defaultImageLimits() {
+    eng::TransferLimits l = defaultFeedLimits();
+    l.totalTimeoutMs = 120000;
+    l.maxBytes = 4ll << 20;
+    return l;
+}
 
 void VornaCrossAds::initWithPackageName(const std::string& packageName) {
     _packageName = packageName;
@@ -119,6 +138,7 @@ void VornaCrossAds::downloadAds() {
     }
     int s = takeSlot();
     eng::Downloader& d = *_downloader[s];
+    d.setLimits(feedLimits);
     d.onTaskError = [s](const eng::DownloadTask&, int, int, const std::string&) {
         _isDownloading[s] = false;
         _isFailedDownload = true;
@@ -159,6 +179,7 @@ void VornaCrossAds::downloadImage(const std::string& name, const std::string& ur
     if (neverResolves(url)) return;
     int s = takeSlot();
     eng::Downloader& d = *_downloader[s];
+    d.setLimits(imageLimits);
     d.onTaskError = [s](const eng::DownloadTask&, int, int, const std::string&) {
         _isDownloading[s] = false;
     };
@@ -287,4 +308,6 @@ void VornaCrossAds::reset() {
     _isFailedDownload = false;
     adsVector.clear();
     _jsonData.clear();
+    feedLimits = defaultFeedLimits();
+    imageLimits = defaultImageLimits();
 }

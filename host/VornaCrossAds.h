@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "eng/net.h"
+
 namespace eng {
 class Downloader;
 class Node;
@@ -56,7 +58,14 @@ public:
     /// The feed's place in writable storage.
     static std::string feedPath();
 
-    /// Forgets units, downloads and the timer (tests).
+    /// Limits of the feed's download and of each image's: a feed is small, so a slow, endless or
+    /// huge answer is given up on (and the feed retried) instead of filling storage or waiting.
+    static eng::TransferLimits feedLimits;
+    static eng::TransferLimits imageLimits;
+    static eng::TransferLimits defaultFeedLimits();
+    static eng::TransferLimits defaultImageLimits();
+
+    /// Forgets units, downloads and the timer, and restores the limits (tests).
     static void reset();
 
     static std::string _packageName;

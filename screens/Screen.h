@@ -93,7 +93,7 @@ public:
         auto* screen = new T();
         screen->className_ = className;
         screen->analyticsName_ = options.analyticsName ? options.analyticsName : className;
-        screen->setScreenClass(className);
+        screen->setAttribute("screen", className);
         if (!screen->init()) fatalConstruction(className);
         if (options.setTag) screen->setTag(1);
         scene->addChild(screen);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "audio_internal.h"
+#include "platform_backend.h"
 #include "eng/base.h"
 #include "eng/event_log.h"
 
@@ -179,7 +180,7 @@ void Audio::init(bool silent) {
     end();
     std::unique_ptr<Audio> impl;
     if (!silent) {
-        impl = audio_detail::makeSdlAudio();
+        if (platformBackend().openAudioDevice) impl = platformBackend().openAudioDevice();
         if (!impl) log("audio: no audio device, sounds stay silent");
     }
     if (!impl) impl = audio_detail::makeSilentAudio();
@@ -218,12 +219,8 @@ void Audio::setMissingAssetHandler(std::function<void(const std::string&)> handl
 
 std::string Audio::stateJson() {
     Audio& a = get();
-    std::string effects = "[";
-    for (unsigned id : a.playingEffects()) {
-        if (effects.size() > 1) effects += ",";
-        effects += std::to_string(id);
-    }
-    effects += "]";
+    std::vector<double> effects;
+    for (unsigned id : a.playingEffects()) effects.push_back(id);
     std::string music = a.backgroundMusicPath();
     std::vector<EventField> f{
         field("backend", a.backendName()),
@@ -231,14 +228,9 @@ std::string Audio::stateJson() {
         field("musicPlaying", a.isBackgroundMusicPlaying()),
         field("musicPaused", a.isBackgroundMusicPaused()),
         field("volume", double(a.getBackgroundMusicVolume())),
-        rawField("effects", effects),
+        field("effects", effects),
     };
-    std::string out = "{";
-    for (size_t i = 0; i < f.size(); ++i) {
-        if (i) out += ",";
-        out += jsonQuote(f[i].key) + ":" + f[i].json;
-    }
-    return out + "}";
+    return jsonObject(f);
 }
 
 // --- The multi-channel player ---

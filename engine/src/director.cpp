@@ -214,6 +214,11 @@ void Director::drawFrame() {
     b->setTarget(nullptr);
     b->clear({0, 0, 0, 255});
     r.setProjection(designToPixels());
+    // Nothing is drawn outside the design area: with show-all, nodes beyond it would reach into
+    // the bars.
+    Rect view = designToPixels().applyRect({0, 0, designSize_.width, designSize_.height});
+    int x0 = int(std::lround(view.minX())), y0 = int(std::lround(view.minY()));
+    r.pushClip(x0, y0, int(std::lround(view.maxX())) - x0, int(std::lround(view.maxY())) - y0);
     Affine identity;
     Scene* shown = running_.get();
     float black = 0;
@@ -232,7 +237,7 @@ void Director::drawFrame() {
         Vec2 c[4] = {{0, 0}, {s.width, 0}, {s.width, s.height}, {0, s.height}};
         r.drawRect(c, {0, 0, 0, uint8_t(std::lround(std::clamp(black, 0.0f, 1.0f) * 255))});
     }
-    r.flush();
+    r.popClip();
 }
 
 }  // namespace eng

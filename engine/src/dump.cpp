@@ -1,92 +1,103 @@
 #include "eng/dump.h"
 
-#include <cstdio>
-
 #include "eng/director.h"
 #include "eng/layer.h"
 #include "eng/node.h"
+#include "json_writer.h"
 
 namespace eng {
 
 namespace {
 
-std::string num(double v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    return buf;
-}
-
-void appendNode(std::string& out, Node* n) {
+void writeNode(json::Writer& w, Node* n) {
     std::vector<EventField> f;
     f.push_back(field("kind", n->kindName()));
-    if (!n->screenClass().empty()) f.push_back(field("screen", n->screenClass()));
+    for (const auto& [key, value] : n->getAttributes()) f.push_back(field(key, value));
     if (n->getTag() != -1) f.push_back(field("tag", n->getTag()));
     if (!n->getName().empty()) f.push_back(field("name", n->getName()));
     n->dumpFields(f);
     Vec2 p = n->getPosition();
-    f.push_back(rawField("x", num(p.x)));
-    f.push_back(rawField("y", num(p.y)));
-    f.push_back(rawField("anchor", "[" + num(n->getAnchorPoint().x) + "," + num(n->getAnchorPoint().y) + "]"));
-    f.push_back(rawField("scaleX", num(n->getScaleX())));
-    f.push_back(rawField("scaleY", num(n->getScaleY())));
-    f.push_back(rawField("rotation", num(n->getRotation())));
+    f.push_back(field("x", double(p.x)));
+    f.push_back(field("y", double(p.y)));
+    f.push_back(field("anchor", {n->getAnchorPoint().x, n->getAnchorPoint().y}));
+    f.push_back(field("scaleX", double(n->getScaleX())));
+    f.push_back(field("scaleY", double(n->getScaleY())));
+    f.push_back(field("rotation", double(n->getRotation())));
     f.push_back(field("opacity", int(n->getOpacity())));
     f.push_back(field("visible", n->isVisible()));
     f.push_back(field("z", n->getLocalZOrder()));
     Rect b = n->getWorldBoundingBox();
-    f.push_back(rawField("bbox", "[" + num(b.minX()) + "," + num(b.minY()) + "," + num(b.size.width) + "," +
-                                     num(b.size.height) + "]"));
+    f.push_back(field("bbox", {b.minX(), b.minY(), b.size.width, b.size.height}));
     f.push_back(field("actions", n->getNumberOfRunningActions()));
-    out += "{";
-    bool first = true;
-    for (const EventField& e : f) {
-        if (!first) out += ",";
-        first = false;
-        out += jsonQuote(e.key) + ":" + e.json;
-    }
-    out += ",\"children\":[";
-    const auto& kids = n->getSortedChildren();
-    for (size_t i = 0; i < kids.size(); ++i) {
-        if (i) out += ",";
-        appendNode(out, kids[i]);
-    }
-    out += "]}";
+
+    w.StartObject();
+    for (const EventField& e : f) json::member(w, e.key, e.json);
+    w.Key("children");
+    w.StartArray();
+    for (Node* child : n->getSortedChildren()) writeNode(w, child);
+    w.EndArray();
+    w.EndObject();
 }
 
-// The screen a scene shows: the scene itself or its first child that is a screen.
-std::string screenOf(Node* scene) {
-    if (!scene) return "";
-    if (!scene->screenClass().empty()) return scene->screenClass();
-    for (Node* c : scene->getChildren())
-        if (!c->screenClass().empty()) return c->screenClass();
-    return "";
+void writeNodeOrNull(json::Writer& w, Node* n) {
+    if (n)
+        writeNode(w, n);
+    else
+        w.Null();
+}
+
+void writeSize(json::Writer& w, const char* key, float a, float b) {
+    w.Key(key);
+    w.StartArray();
+    json::number(w, a);
+    json::number(w, b);
+    w.EndArray();
 }
 
 }  // namespace
 
+std::string sceneAttribute(Node* scene, const std::string& key) {
+    if (!scene) return "";
+    if (!scene->getAttribute(key).empty()) return scene->getAttribute(key);
+    for (Node* c : scene->getChildren())
+        if (!c->getAttribute(key).empty()) return c->getAttribute(key);
+    return "";
+}
+
 std::string dumpNode(Node* node) {
-    std::string out;
-    if (node) appendNode(out, node);
-    else out = "null";
-    return out;
+    rapidjson::StringBuffer buffer;
+    json::Writer w(buffer);
+    writeNodeOrNull(w, node);
+    return buffer.GetString();
 }
 
 std::string dumpDirector() {
     Director& d = Director::get();
     Scene* s = d.getRunningScene();
-    std::string out = "{\"director\":{";
-    out += "\"frameSize\":[" + num(d.getFrameSize().width) + "," + num(d.getFrameSize().height) + "]";
-    out += ",\"designSize\":[" + num(d.getWinSize().width) + "," + num(d.getWinSize().height) + "]";
-    out += std::string(",\"policy\":") +
-           (d.getResolutionPolicy() == ResolutionPolicy::ShowAll ? "\"showAll\"" : "\"fixedHeight\"");
-    out += ",\"visibleOrigin\":[" + num(d.getVisibleOrigin().x) + "," + num(d.getVisibleOrigin().y) + "]";
-    out += ",\"visibleSize\":[" + num(d.getVisibleSize().width) + "," + num(d.getVisibleSize().height) + "]";
-    out += ",\"time\":" + num(d.getTotalTime());
-    out += ",\"frames\":" + std::to_string(d.getTotalFrames());
-    out += ",\"inTransition\":" + std::string(d.isInTransition() ? "true" : "false");
-    out += ",\"screen\":" + jsonQuote(screenOf(s));
-    out += "},\"scene\":" + dumpNode(s) + "}";
-    return out;
+    rapidjson::StringBuffer buffer;
+    json::Writer w(buffer);
+    w.StartObject();
+    w.Key("director");
+    w.StartObject();
+    writeSize(w, "frameSize", d.getFrameSize().width, d.getFrameSize().height);
+    writeSize(w, "designSize", d.getWinSize().width, d.getWinSize().height);
+    w.Key("policy");
+    w.String(d.getResolutionPolicy() == ResolutionPolicy::ShowAll ? "showAll" : "fixedHeight");
+    writeSize(w, "visibleOrigin", d.getVisibleOrigin().x, d.getVisibleOrigin().y);
+    writeSize(w, "visibleSize", d.getVisibleSize().width, d.getVisibleSize().height);
+    w.Key("time");
+    json::number(w, d.getTotalTime());
+    w.Key("frames");
+    w.Int64(static_cast<int64_t>(d.getTotalFrames()));
+    w.Key("inTransition");
+    w.Bool(d.isInTransition());
+    w.Key("screen");
+    json::string(w, sceneAttribute(s, "screen"));
+    w.EndObject();
+    w.Key("scene");
+    writeNodeOrNull(w, s);
+    w.EndObject();
+    return buffer.GetString();
 }
 
 }  // namespace eng

@@ -1,11 +1,80 @@
 #include "eng/event_log.h"
 
+#include <rapidjson/document.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+
+#include "eng/base.h"
+#include "json_writer.h"
 
 namespace eng {
 
+// --- JSON values ---
+
+namespace json {
+
+void number(Writer& w, double v) {
+    if (!std::isfinite(v)) {
+        w.Null();
+        return;
+    }
+    // Values set from floats print as they were typed; %.6g keeps 92.35 as 92.35.
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    double rounded = std::strtod(buf, nullptr);
+    if (rounded == std::floor(rounded) && std::fabs(rounded) < 1e15)
+        w.Int64(static_cast<int64_t>(rounded));
+    else
+        w.Double(rounded);
+}
+
 namespace {
+// Length of the valid UTF-8 sequence starting at s[i], or 0 if none starts there.
+size_t utf8Sequence(const std::string& s, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    if (c < 0x80) return 1;
+    size_t n = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xc0) != 0x80) return 0;
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if (n == 3 && c == 0xe0 && byte(i + 1) < 0xa0) return 0;
+    if (n == 3 && c == 0xed && byte(i + 1) >= 0xa0) return 0;
+    if (n == 4 && c == 0xf0 && byte(i + 1) < 0x90) return 0;
+    if (n == 4 && c == 0xf4 && byte(i + 1) >= 0x90) return 0;
+    return n;
+}
+}  // namespace
+
+void string(Writer& w, const std::string& s) {
+    std::string clean;
+    clean.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        size_t n = utf8Sequence(s, i);
+        if (n == 0) {
+            clean += "\xef\xbf\xbd";
+            ++i;
+        } else {
+            clean.append(s, i, n);
+            i += n;
+        }
+    }
+    w.String(clean.c_str(), static_cast<rapidjson::SizeType>(clean.size()));
+}
+
+void member(Writer& w, const std::string& key, const std::string& json) {
+    string(w, key);
+    w.RawValue(json.c_str(), json.size(), rapidjson::kObjectType);
+}
+
+}  // namespace json
+
+namespace {
+
 struct LogState {
     FILE* file = nullptr;
     double time = 0;
@@ -16,45 +85,68 @@ LogState& state() {
     return s;
 }
 
-std::string number(double v) {
-    if (!std::isfinite(v)) return "null";
-    char buf[64];
-    // Virtual times and values read best with few digits; %.6g keeps 92.35 as 92.35.
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    return buf;
+template <typename Write>
+std::string encode(Write write) {
+    rapidjson::StringBuffer buffer;
+    json::Writer w(buffer);
+    write(w);
+    return buffer.GetString();
 }
+
 }  // namespace
 
 std::string jsonQuote(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
-    return out;
+    return encode([&](json::Writer& w) { json::string(w, s); });
 }
 
-EventField field(const std::string& key, const std::string& value) { return {key, jsonQuote(value)}; }
-EventField field(const std::string& key, const char* value) { return {key, jsonQuote(value ? value : "")}; }
-EventField field(const std::string& key, double value) { return {key, number(value)}; }
-EventField field(const std::string& key, int value) { return {key, std::to_string(value)}; }
-EventField field(const std::string& key, unsigned value) { return {key, std::to_string(value)}; }
-EventField field(const std::string& key, bool value) { return {key, value ? "true" : "false"}; }
-EventField rawField(const std::string& key, const std::string& json) { return {key, json}; }
+EventField field(const std::string& key, const std::string& value) {
+    return {key, jsonQuote(value)};
+}
+EventField field(const std::string& key, const char* value) {
+    return {key, jsonQuote(value ? value : "")};
+}
+EventField field(const std::string& key, double value) {
+    return {key, encode([&](json::Writer& w) { json::number(w, value); })};
+}
+EventField field(const std::string& key, int value) {
+    return {key, encode([&](json::Writer& w) { w.Int(value); })};
+}
+EventField field(const std::string& key, unsigned value) {
+    return {key, encode([&](json::Writer& w) { w.Uint(value); })};
+}
+EventField field(const std::string& key, bool value) {
+    return {key, encode([&](json::Writer& w) { w.Bool(value); })};
+}
+EventField field(const std::string& key, std::initializer_list<double> numbers) {
+    return field(key, std::vector<double>(numbers));
+}
+EventField field(const std::string& key, const std::vector<double>& numbers) {
+    return {key, encode([&](json::Writer& w) {
+                w.StartArray();
+                for (double v : numbers) json::number(w, v);
+                w.EndArray();
+            })};
+}
+
+EventField rawField(const std::string& key, const std::string& json) {
+    rapidjson::Document d;
+    if (d.Parse(json.c_str(), json.size()).HasParseError()) {
+        log("event field %s is not JSON: %s", key.c_str(), json.c_str());
+        return {key, "null"};
+    }
+    // Written again, so the line holds the value in one compact form.
+    return {key, encode([&](json::Writer& w) { d.Accept(w); })};
+}
+
+std::string jsonObject(const std::vector<EventField>& fields) {
+    return encode([&](json::Writer& w) {
+        w.StartObject();
+        for (const EventField& f : fields) json::member(w, f.key, f.json);
+        w.EndObject();
+    });
+}
+
+// --- The log ---
 
 bool EventLog::open(const std::string& path) {
     close();
@@ -67,8 +159,12 @@ void EventLog::close() {
     state().file = nullptr;
 }
 
-void EventLog::setTime(double seconds) { state().time = seconds; }
-double EventLog::time() { return state().time; }
+void EventLog::setTime(double seconds) {
+    state().time = seconds;
+}
+double EventLog::time() {
+    return state().time;
+}
 
 void EventLog::emit(const std::string& kind, std::initializer_list<EventField> fields) {
     emit(kind, std::vector<EventField>(fields));
@@ -77,9 +173,18 @@ void EventLog::emit(const std::string& kind, std::initializer_list<EventField> f
 void EventLog::emit(const std::string& kind, const std::vector<EventField>& fields) {
     // Round the stamp to the microsecond so 1/60 s steps print cleanly.
     double t = std::round(state().time * 1e6) / 1e6;
-    std::string line = "{\"t\":" + number(t) + ",\"kind\":" + jsonQuote(kind);
-    for (const EventField& f : fields) line += "," + jsonQuote(f.key) + ":" + f.json;
-    line += "}";
+    std::string line = encode([&](json::Writer& w) {
+        w.StartObject();
+        w.Key("t");
+        if (t == std::floor(t))
+            w.Int64(static_cast<int64_t>(t));
+        else
+            w.Double(t);
+        w.Key("kind");
+        json::string(w, kind);
+        for (const EventField& f : fields) json::member(w, f.key, f.json);
+        w.EndObject();
+    });
     if (state().file) {
         std::fputs(line.c_str(), state().file);
         std::fputc('\n', state().file);
@@ -88,7 +193,11 @@ void EventLog::emit(const std::string& kind, const std::vector<EventField>& fiel
     state().lines.push_back(std::move(line));
 }
 
-const std::vector<std::string>& EventLog::lines() { return state().lines; }
-void EventLog::clearMemory() { state().lines.clear(); }
+const std::vector<std::string>& EventLog::lines() {
+    return state().lines;
+}
+void EventLog::clearMemory() {
+    state().lines.clear();
+}
 
 }  // namespace eng

@@ -20,6 +20,7 @@ struct FilesState {
     std::mutex mutex;
     std::string assetRoot = ".";
     std::string writable;  // empty until first use or set
+    std::string dataFolderName = "app";
     bool writableCreated = false;
     bool strict = false;
     std::vector<std::string> missing;
@@ -40,12 +41,23 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
-std::string defaultWritablePath() {
+// A folder given relative to the working folder, fixed to it now: relative names elsewhere
+// mean assets, so a relative folder would be looked for under the asset root later on.
+std::string absoluteFolder(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir.empty() || isAbsolute(dir)) return dir;
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) return dir;
+    return dir == "." ? std::string(cwd) : std::string(cwd) + "/" + dir;
+}
+
+// Called with the state's lock held.
+std::string defaultWritablePath(const std::string& name) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && isAbsolute(xdg)) return withSlash(xdg) + "pimmy/";
+    if (xdg && isAbsolute(xdg)) return withSlash(xdg) + name + "/";
     const char* home = std::getenv("HOME");
     std::string base = (home && *home) ? home : "/tmp";
-    return withSlash(base) + ".local/share/pimmy/";
+    return withSlash(base) + ".local/share/" + name + "/";
 }
 
 std::string resolve(const std::string& path) {
@@ -84,14 +96,9 @@ void syncDirectory(const std::string& dir) {
 // --- Assets ---
 
 void Files::setAssetRoot(const std::string& dir) {
-    std::string d = dir;
-    while (d.size() > 1 && d.back() == '/') d.pop_back();
     // Asset names are resolved against the root more than once on their way to a loader, so a
-    // relative root would be applied twice: fix it to the working folder now.
-    if (!d.empty() && !isAbsolute(d)) {
-        char cwd[4096];
-        if (::getcwd(cwd, sizeof cwd)) d = d == "." ? std::string(cwd) : std::string(cwd) + "/" + d;
-    }
+    // relative root would be applied twice.
+    std::string d = absoluteFolder(dir);
     std::lock_guard<std::mutex> lock(state().mutex);
     state().assetRoot = d.empty() ? "." : d;
 }
@@ -112,9 +119,14 @@ bool Files::assetExists(const std::string& name) {
 
 // --- Writable storage ---
 
+void Files::setDataFolderName(const std::string& name) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().dataFolderName = name;
+}
+
 void Files::setWritablePath(const std::string& dir) {
     std::lock_guard<std::mutex> lock(state().mutex);
-    state().writable = dir.empty() ? std::string() : withSlash(dir);
+    state().writable = dir.empty() ? std::string() : withSlash(absoluteFolder(dir));
     state().writableCreated = false;
 }
 
@@ -122,7 +134,7 @@ std::string Files::writablePath() {
     std::string path;
     {
         std::lock_guard<std::mutex> lock(state().mutex);
-        if (state().writable.empty()) state().writable = defaultWritablePath();
+        if (state().writable.empty()) state().writable = defaultWritablePath(state().dataFolderName);
         path = state().writable;
         if (state().writableCreated) return path;
     }

@@ -13,7 +13,27 @@ std::atomic<int>& workerCount() {
     static auto* count = new std::atomic<int>(0);
     return *count;
 }
+
+// Read by worker threads; never destroyed, as workers may outlive static destruction.
+struct Agent {
+    std::mutex mutex;
+    std::string text = "eng/1.0";
+};
+Agent& agent() {
+    static auto* a = new Agent;
+    return *a;
+}
 }  // namespace
+
+void setUserAgent(const std::string& text) {
+    std::lock_guard<std::mutex> lock(agent().mutex);
+    agent().text = text;
+}
+
+std::string userAgent() {
+    std::lock_guard<std::mutex> lock(agent().mutex);
+    return agent().text;
+}
 
 void initNetwork() {
     static std::once_flag once;
@@ -121,7 +141,8 @@ TransferResult perform(const TransferRequest& request) {
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, lim.totalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(lim.maxBytes));
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, request.failOnHttpError ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "pimmy/1.0");
+    const std::string agentText = userAgent();
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, agentText.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onWrite);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);

@@ -116,6 +116,27 @@ Rect Node::getWorldBoundingBox() const {
     return nodeToWorldTransform().applyRect({0, 0, contentSize_.width, contentSize_.height});
 }
 
+// --- Attributes ---
+
+void Node::setAttribute(const std::string& key, const std::string& value) {
+    for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
+        if (it->first != key) continue;
+        if (value.empty())
+            attributes_.erase(it);
+        else
+            it->second = value;
+        return;
+    }
+    if (!value.empty()) attributes_.emplace_back(key, value);
+}
+
+const std::string& Node::getAttribute(const std::string& key) const {
+    static const std::string none;
+    for (const auto& [k, v] : attributes_)
+        if (k == key) return v;
+    return none;
+}
+
 // --- Actions ---
 
 Action* Node::runAction(Action* action) {

@@ -74,6 +74,7 @@ void RenderTexture::begin() {
     flip.d = -1;
     flip.ty = float(height_);
     r->setProjection(flip);
+    r->pushClip(0, 0, width_, height_, false);
     targetStack().push_back(texture_.get());
     begun_ = true;
 }
@@ -91,6 +92,7 @@ void RenderTexture::end() {
     auto it = std::find(stack.begin(), stack.end(), texture_.get());
     if (it != stack.end()) stack.erase(it);
     r->backend()->setTarget(enclosingTarget());
+    r->popClip();
     r->setProjection(savedProjection_);
     begun_ = false;
     renderer_ = nullptr;
@@ -108,6 +110,37 @@ void RenderTexture::drawNode(Node* node) {
     bool wasDrawing = begun_;
     if (!wasDrawing) begin();
     if (begun_) node->visit(*renderer_, Affine(), 255);
+    if (!wasDrawing) end();
+}
+
+void RenderTexture::drawSpriteCopies(Sprite* sprite, const std::vector<Vec2>& positions) {
+    if (!sprite || positions.empty()) return;
+    bool wasDrawing = begun_;
+    if (!wasDrawing) begin();
+    if (begun_) {
+        Texture* t = sprite->getTexture();
+        const bool upright = sprite->getRotation() == 0 && !sprite->isFlippedX() && !sprite->isFlippedY() &&
+                             sprite->getScaleX() > 0 && sprite->getScaleY() > 0 &&
+                             sprite->getChildren().empty();
+        if (!t || !upright) {
+            // Anything else is drawn the ordinary way, once per position.
+            const Vec2 home = sprite->getPosition();
+            for (Vec2 p : positions) {
+                sprite->setPosition(p);
+                sprite->visit(*renderer_, Affine(), 255);
+            }
+            sprite->setPosition(home);
+        } else if (sprite->isVisible() && sprite->getOpacity() > 0) {
+            const Size s = sprite->getContentSize();
+            const float w = s.width * sprite->getScaleX(), h = s.height * sprite->getScaleY();
+            const Vec2 a = sprite->getAnchorPoint();
+            copyRects_.clear();
+            for (Vec2 p : positions) copyRects_.push_back({p.x - a.x * w, p.y - a.y * h, w, h});
+            const Color3B c = sprite->getColor();
+            renderer_->drawCopies(t, sprite->getBlendMode(), sprite->getTextureRect(), copyRects_,
+                                  {c.r, c.g, c.b, sprite->getOpacity()});
+        }
+    }
     if (!wasDrawing) end();
 }
 

@@ -25,13 +25,13 @@ namespace eng {
 namespace {
 const char* const kFileName = "settings.txt";
 constexpr long long kMaxFileBytes = 4LL * 1024 * 1024;
-const char* const kHeader = "# pimmy settings 1";
 const char* const kEnd = "# end";
 
 struct Store {
     std::recursive_mutex mutex;
     bool loaded = false;
     std::map<std::string, std::string> entries;
+    std::string header = "# settings 1";
 };
 
 Store& store() {
@@ -104,8 +104,8 @@ size_t separatorOf(const std::string& line) {
     return std::string::npos;
 }
 
-std::string serialize(const std::map<std::string, std::string>& entries) {
-    std::string out = kHeader;
+std::string serialize(const std::map<std::string, std::string>& entries, const std::string& header) {
+    std::string out = header;
     out += '\n';
     for (const auto& [key, value] : entries) {
         out += escape(key);
@@ -119,7 +119,8 @@ std::string serialize(const std::map<std::string, std::string>& entries) {
 }
 
 // Parses a whole file; the error names the first problem.
-bool parse(const std::string& text, std::map<std::string, std::string>& entries, std::string& error) {
+bool parse(const std::string& text, const std::string& header, std::map<std::string, std::string>& entries,
+           std::string& error) {
     size_t pos = 0;
     int lineNo = 0;
     bool sawHeader = false, sawEnd = false;
@@ -133,7 +134,7 @@ bool parse(const std::string& text, std::map<std::string, std::string>& entries,
         std::string line = text.substr(pos, nl - pos);
         pos = nl + 1;
         if (!sawHeader) {
-            if (line != kHeader) {
+            if (line != header) {
                 error = "unknown header";
                 return false;
             }
@@ -230,7 +231,7 @@ void loadLocked(Store& s) {
     }
     std::map<std::string, std::string> entries;
     std::string error;
-    if (!parse(*text, entries, error)) {
+    if (!parse(*text, s.header, entries, error)) {
         setAside(path, error);
         return;
     }
@@ -244,7 +245,7 @@ Store& loadedStore() {
 }
 
 void save(Store& s) {
-    if (!Files::writeFileAtomic(Settings::filePath(), serialize(s.entries)))
+    if (!Files::writeFileAtomic(Settings::filePath(), serialize(s.entries, s.header)))
         log("stored settings could not be written; the change is kept until the app ends");
 }
 
@@ -340,6 +341,12 @@ void Settings::reset() {
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     s.entries.clear();
     s.loaded = false;
+}
+
+void Settings::setFileHeader(const std::string& header) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    s.header = header;
 }
 
 std::string Settings::filePath() {

@@ -110,12 +110,7 @@ void Sprite::dumpFields(std::vector<EventField>& out) const {
         bool whole = rect_.origin.x == 0 && rect_.origin.y == 0 && rect_.size.width == texture_->width() &&
                      rect_.size.height == texture_->height();
         out.push_back(field("image", texture_->path()));
-        if (!whole) {
-            char buf[128];
-            snprintf(buf, sizeof buf, "[%g,%g,%g,%g]", rect_.minX(), rect_.minY(), rect_.size.width,
-                     rect_.size.height);
-            out.push_back(rawField("rect", buf));
-        }
+        if (!whole) out.push_back(field("rect", {rect_.minX(), rect_.minY(), rect_.size.width, rect_.size.height}));
     }
     if (flippedX_) out.push_back(field("flippedX", true));
 }

@@ -22,15 +22,6 @@ bool shownInTree(const Node* n) {
     return true;
 }
 
-// Clip rectangles of the table views being drawn, innermost last (pixels, origin top left).
-struct ClipRect {
-    int x, y, w, h;
-};
-std::vector<ClipRect>& clipStack() {
-    static std::vector<ClipRect> stack;
-    return stack;
-}
-
 }  // namespace
 
 TableView* TableView::create(TableViewDataSource* source, Size viewSize) {
@@ -388,37 +379,16 @@ void TableView::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOp
     if (!visible_) return;
     Affine world = parentToWorld * nodeToParentTransform();
     Rect px = r.projection().applyRect(world.applyRect({0, 0, viewSize_.width, viewSize_.height}));
-    ClipRect clip{int(std::floor(px.minX())), int(std::floor(px.minY())), 0, 0};
-    clip.w = int(std::ceil(px.maxX())) - clip.x;
-    clip.h = int(std::ceil(px.maxY())) - clip.y;
-    // Inside another clipped view only the overlap is drawn.
-    if (!clipStack().empty()) {
-        const ClipRect& o = clipStack().back();
-        int x1 = std::min(clip.x + clip.w, o.x + o.w), y1 = std::min(clip.y + clip.h, o.y + o.h);
-        clip.x = std::max(clip.x, o.x);
-        clip.y = std::max(clip.y, o.y);
-        clip.w = std::max(0, x1 - clip.x);
-        clip.h = std::max(0, y1 - clip.y);
-    }
-    r.flush();
-    clipStack().push_back(clip);
-    r.backend()->setClip(clip.x, clip.y, clip.w, clip.h);
+    // Inside another clipped view (or the frame's design area) only the overlap is drawn.
+    int x0 = int(std::floor(px.minX())), y0 = int(std::floor(px.minY()));
+    r.pushClip(x0, y0, int(std::ceil(px.maxX())) - x0, int(std::ceil(px.maxY())) - y0);
     Node::visit(r, parentToWorld, parentOpacity);
-    r.flush();
-    clipStack().pop_back();
-    if (clipStack().empty()) {
-        r.backend()->setClip(0, 0, -1, -1);
-    } else {
-        const ClipRect& o = clipStack().back();
-        r.backend()->setClip(o.x, o.y, o.w, o.h);
-    }
+    r.popClip();
 }
 
 void TableView::dumpFields(std::vector<EventField>& out) const {
     Vec2 o = getContentOffset();
-    char buf[64];
-    snprintf(buf, sizeof buf, "[%g,%g]", o.x, o.y);
-    out.push_back(rawField("offset", buf));
+    out.push_back(field("offset", {o.x, o.y}));
     out.push_back(field("cells", int(live_.size())));
 }
 

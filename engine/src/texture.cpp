@@ -135,7 +135,7 @@ Texture* Texture::createRenderTarget(int width, int height) {
 }
 
 Texture::~Texture() {
-    if (backendHandle && backendDestroy) backendDestroy(backendHandle);
+    if (backendOwner) backendOwner->releaseTexture(this);
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {

@@ -61,8 +61,9 @@ TEST(ChildFingers, RandomTouchesAndKeysNeverBreakTheApp) {
         EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output.substr(0, 4000);
         // Unless the exit dialog's way out was taken, the app ends showing a screen.
         if (r.find({"\"kind\":\"exit\""}).empty()) {
-            const std::string end = r.read("end.json");
-            EXPECT_NE(end.find("\"screen\":\""), std::string::npos) << end.substr(0, 300);
+            apptest::Dump end = r.dump("end.json");
+            EXPECT_TRUE(end.ok());
+            EXPECT_NE(end.screen(), "") << r.read("end.json").substr(0, 300);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "eng/event_log.h"
 #include "eng/files.h"
 #include "eng/input.h"
+#include "eng/label.h"
 #include "eng/platform.h"
 #include "eng/scheduler.h"
 #include "eng/settings.h"
@@ -29,6 +31,7 @@
 
 namespace {
 
+using apptest::Dump;
 using apptest::effects;
 using apptest::Event;
 using apptest::quoted;
@@ -37,15 +40,6 @@ using apptest::scenes;
 using RunLog = apptest::Run;
 
 // --- Reading runs ---
-
-// The string value of `key` in an event line ("" if absent).
-std::string fieldOf(const std::string& line, const std::string& key) {
-    const std::string open = "\"" + key + "\":\"";
-    auto p = line.find(open);
-    if (p == std::string::npos) return "";
-    p += open.size();
-    return line.substr(p, line.find('"', p) - p);
-}
 
 // Index of the first event line containing every needle at or after `from`; -1 if none.
 int indexOf(const RunLog& r, std::initializer_list<std::string> needles, int from = 0) {
@@ -56,39 +50,6 @@ int indexOf(const RunLog& r, std::initializer_list<std::string> needles, int fro
     }
     return -1;
 }
-
-struct Dump {
-    rapidjson::Document doc;
-    explicit Dump(const std::string& json) { doc.Parse(json.c_str()); }
-    bool ok() const { return !doc.HasParseError() && doc.IsObject(); }
-    std::string screen() const { return doc["director"]["screen"].GetString(); }
-
-    const rapidjson::Value* named(const std::string& name) const { return findIn(doc["scene"], name); }
-    bool visible(const std::string& name) const {
-        const rapidjson::Value* n = named(name);
-        return n && (*n)["visible"].GetBool();
-    }
-    bool enabled(const std::string& name) const {
-        const rapidjson::Value* n = named(name);
-        return n && (*n)["enabled"].GetBool();
-    }
-    std::string image(const std::string& name) const {
-        const rapidjson::Value* n = named(name);
-        return n && n->HasMember("image") ? (*n)["image"].GetString() : "";
-    }
-    double scale(const std::string& name) const {
-        const rapidjson::Value* n = named(name);
-        return n ? (*n)["scaleX"].GetDouble() : -1;
-    }
-
-private:
-    static const rapidjson::Value* findIn(const rapidjson::Value& n, const std::string& name) {
-        if (n.HasMember("name") && name == n["name"].GetString()) return &n;
-        for (const auto& c : n["children"].GetArray())
-            if (const rapidjson::Value* hit = findIn(c, name)) return hit;
-        return nullptr;
-    }
-};
 
 // Strict about assets: these screens use only their own and the shared pictures. Runs that
 // leave for another group's screens are not strict, since those may still lack some.
@@ -258,7 +219,7 @@ protected:
     static std::string runningScreen() {
         eng::Scene* s = eng::Director::get().getRunningScene();
         eng::Node* screen = s ? s->getChildByTag(1) : nullptr;
-        return screen ? screen->screenClass() : "";
+        return screen ? screen->getAttribute("screen") : "";
     }
     static void setDayCareFlags(uint8_t v) {
         CustomVar::bsabun = CustomVar::bShower = CustomVar::bhanduk = CustomVar::bsikat =
@@ -267,6 +228,30 @@ protected:
 
     std::string dir;
 };
+
+// A stand-in, while a screen is on its way, shows the name a child reads (never the class
+// name) and its home button and the back key lead back to the screen that opened it.
+TEST_F(ChooserInProcess, AStandInShowsItsTitleAndGoesBackToItsCaller) {
+    ASSERT_TRUE(registerPlaceholder("SceneGameForTestsOnly", "SceneDialogGame", "Puzzle Time"));
+    for (bool backKey : {false, true}) {
+        SCOPED_TRACE(backKey ? "back key" : "home button");
+        eng::Director::get().reset();
+        eng::Director::get().runWithScene(ScreenRegistry::create("SceneGameForTestsOnly"));
+        frames(30);
+        ASSERT_EQ(runningScreen(), "SceneGameForTestsOnly");
+        std::vector<std::string> texts;
+        for (eng::Node* n : eng::Director::get().getRunningScene()->getChildByTag(1)->getChildren())
+            if (auto* label = dynamic_cast<eng::Label*>(n)) texts.push_back(label->getString());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Puzzle Time"), texts.end());
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), "SceneGameForTestsOnly"), texts.end());
+        if (backKey)
+            eng::InputDispatcher::get().keyPressed(eng::KeyCode::BACK);
+        else
+            tapAt({512, 250});
+        frames(2);
+        EXPECT_EQ(runningScreen(), "SceneDialogGame");
+    }
+}
 
 TEST_F(ChooserInProcess, EveryGameFindsItsChoiceAndOnlyTheDayCareStartsAfresh) {
     for (const Tile& t : kTiles) {
@@ -374,7 +359,7 @@ const char* kOpen = "tap 512 220\n";
 
 // The index shown by a question picture, from its image name ("...Quest3.png" is 3).
 int questionIndex(const Dump& d, int position) {
-    std::string img = d.image("quest" + std::to_string(position));
+    std::string img = d.imageOf("quest" + std::to_string(position));
     auto p = img.find("SceneForParents/Quest");
     if (p == std::string::npos || img.size() < p + 22) return -1;
     return img[p + 21] - '0';
@@ -450,7 +435,7 @@ TEST(SceneForParents, RightEntriesSwapTheAnswersForTheOpenButton) {
     Dump one(r.read("one.json"));
     ASSERT_TRUE(one.ok());
     EXPECT_TRUE(one.visible("slot1"));
-    EXPECT_EQ(one.image("slot1"), entryImage(q[0]));
+    EXPECT_EQ(one.imageOf("slot1"), entryImage(q[0]));
     EXPECT_FALSE(one.visible("slot2"));
     EXPECT_TRUE(one.visible("buttonUndo"));
     EXPECT_FALSE(one.visible("buttonOpen"));
@@ -460,7 +445,7 @@ TEST(SceneForParents, RightEntriesSwapTheAnswersForTheOpenButton) {
     ASSERT_TRUE(full.ok());
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(full.visible("slot" + std::to_string(i + 1)));
-        EXPECT_EQ(full.image("slot" + std::to_string(i + 1)), entryImage(q[i]));
+        EXPECT_EQ(full.imageOf("slot" + std::to_string(i + 1)), entryImage(q[i]));
     }
     EXPECT_TRUE(full.visible("buttonOpen"));
     EXPECT_TRUE(full.visible("buttonUndo"));
@@ -493,8 +478,8 @@ TEST(SceneForParents, WrongEntriesKeepItClosedAndAFourthEntryIsImpossibleUntilUn
     ASSERT_TRUE(full.ok() && still.ok());
     for (const Dump* d : {&full, &still}) {
         EXPECT_EQ(d->screen(), "SceneForParents");
-        EXPECT_EQ(d->image("slot1"), entryImage(wrong));
-        EXPECT_EQ(d->image("slot3"), entryImage(q[2]));
+        EXPECT_EQ(d->imageOf("slot1"), entryImage(wrong));
+        EXPECT_EQ(d->imageOf("slot3"), entryImage(q[2]));
         EXPECT_FALSE(d->visible("buttonOpen"));
         EXPECT_TRUE(d->visible("buttonUndo"));
         // Full and wrong: the answers stay in sight but take no presses.
@@ -570,7 +555,7 @@ TEST(SceneForParents, ButtonsTakePressesAsSoonAsTheyHaveGrownUnderTheFinger) {
     EXPECT_EQ(scenes(r).size(), 1u);
     EXPECT_LT(growing.scale("buttonAnswerA"), 1.0);
     EXPECT_TRUE(growing.visible("slot1"));
-    EXPECT_EQ(growing.image("slot1"), entryImage(1));
+    EXPECT_EQ(growing.imageOf("slot1"), entryImage(1));
     EXPECT_EQ(effects(r, "sfx/touch").size(), 1u);
 }
 
@@ -601,7 +586,7 @@ TEST(SceneDialogSettings, EachLinkLogsItsActionSoundsAndCallsOutOnEveryPress) {
             seen.push_back(e.has(quoted("value", "Button")) ? "param Button" : "param other");
         else if (e.has("\"kind\":\"analytics\"") && e.has(quoted("op", "event")) &&
                  !e.has("SceneDialogSettings"))
-            seen.push_back("event " + fieldOf(e.line, "name"));
+            seen.push_back("event " + e.str("name"));
         else if (e.has(quoted("name", "sfx/touch")))
             seen.push_back("touch");
         else if (e.has("\"kind\":\"host\"") && e.has("\"method\":\"show"))

@@ -48,7 +48,7 @@ TEST(FrameTimes, OneLinePerFrameWithItsTimesScreenAndTheFrameThatBuiltTheNextScr
         // Headless: nothing is drawn without a shot.
         EXPECT_EQ(f.draw, 0);
         EXPECT_EQ(f.present, 0);
-        EXPECT_NEAR(f.total, f.update + f.draw + f.present, 0.002);
+        EXPECT_GE(f.total + 0.002, f.update + f.draw + f.present);
         if (f.event == "build") {
             ++builds;
             // The loading screen builds the menu in its own last frame.

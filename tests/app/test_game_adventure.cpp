@@ -419,7 +419,7 @@ public:
     static std::string runningScreen() {
         eng::Scene* s = eng::Director::get().getRunningScene();
         eng::Node* screen = s ? s->getChildByTag(1) : nullptr;
-        return screen ? screen->screenClass() : "";
+        return screen ? screen->getAttribute("screen") : "";
     }
     std::vector<BoxView> boxes() const {
         std::vector<BoxView> out;

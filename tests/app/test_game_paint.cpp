@@ -92,7 +92,7 @@ protected:
     static std::string runningScreen() {
         eng::Scene* s = eng::Director::get().getRunningScene();
         eng::Node* screen = s ? s->getChildByTag(1) : nullptr;
-        return screen ? screen->screenClass() : "";
+        return screen ? screen->getAttribute("screen") : "";
     }
 
     void step() {

@@ -19,10 +19,7 @@ std::vector<std::string> shapeAfter(const apptest::Run& r, double from) {
     std::vector<std::string> out;
     for (const auto& e : r.events) {
         if (e.t < from) continue;
-        std::string s = e.line.substr(e.line.find(",\"kind\""));
-        auto id = s.find(",\"id\":");
-        if (id != std::string::npos) s = s.substr(0, id) + s.substr(s.find_first_of(",}", id + 1));
-        out.push_back(s);
+        out.push_back(e.jsonWithout({"t", "id"}));
     }
     return out;
 }
@@ -53,15 +50,16 @@ TEST(ScreenLifecycle, TheBackKeyDoesExactlyWhatTheCloseButtonDoes) {
         // sound starts after the stop so it is heard over the next screen.
         size_t stop = a.size(), touch = a.size(), scene = a.size();
         for (size_t i = 0; i < a.size(); ++i) {
-            if (stop == a.size() && a[i].find("\"op\":\"stopAllEffects\"") != std::string::npos) stop = i;
-            if (a[i].find("\"name\":\"sfx/touch\"") != std::string::npos) touch = i;
-            if (scene == a.size() && a[i].find("\"kind\":\"scene\"") != std::string::npos) scene = i;
+            apptest::Event e(a[i]);
+            if (stop == a.size() && e.is("op", "stopAllEffects")) stop = i;
+            if (e.is("name", "sfx/touch")) touch = i;
+            if (scene == a.size() && e.is("kind", "scene")) scene = i;
         }
         ASSERT_LT(stop, a.size());
         ASSERT_LT(touch, a.size());
         EXPECT_LT(stop, touch);
         EXPECT_LT(scene, touch);
-        EXPECT_NE(a[scene].find("\"to\":\"SceneMenu\""), std::string::npos) << a[scene];
+        EXPECT_TRUE(apptest::Event(a[scene]).is("to", "SceneMenu")) << a[scene];
     }
 }
 
@@ -94,7 +92,7 @@ TEST(ScreenLifecycle, ComingBackBuildsTheScreenAgainAndLogsItAgain) {
     std::vector<std::string> views;
     for (size_t i = 0; i < r.events.size(); ++i)
         if (r.events[i].has("\"kind\":\"analytics\"") && r.events[i].has("\"op\":\"event\"")) {
-            views.push_back(r.events[i].line.substr(r.events[i].line.find("\"name\"")));
+            views.push_back(r.events[i].str("name"));
             // Each view is preceded by its screen category.
             ASSERT_GT(i, 0u);
             bool paramBefore = false;
@@ -106,8 +104,7 @@ TEST(ScreenLifecycle, ComingBackBuildsTheScreenAgainAndLogsItAgain) {
                 }
             EXPECT_TRUE(paramBefore) << r.events[i].line;
         }
-    EXPECT_EQ(views, (std::vector<std::string>{"\"name\":\"SceneMenu\"}", "\"name\":\"SceneDialogGame\"}",
-                                               "\"name\":\"SceneMenu\"}"}));
+    EXPECT_EQ(views, (std::vector<std::string>{"SceneMenu", "SceneDialogGame", "SceneMenu"}));
     // The second menu plays its opening again: the title voice once per menu built.
     EXPECT_EQ(r.find({"\"name\":\"sfx/title\""}).size(), 2u);
 }
@@ -139,7 +136,7 @@ protected:
     }
     static std::vector<std::string> audioOps() {
         std::vector<std::string> out;
-        for (const std::string& l : events("audio")) out.push_back(l.substr(l.find("\"op\"")));
+        for (const std::string& l : events("audio")) out.push_back(apptest::Event(l).jsonWithout({"t", "kind"}));
         return out;
     }
 };
@@ -152,18 +149,18 @@ TEST_F(DelegateLifecycle, BackgroundAndForegroundLeaveTheAppsSoundsAlone) {
         eng::EventLog::clearMemory();
         app.applicationDidEnterBackground();
         EXPECT_FALSE(eng::Director::get().isAnimating());
-        EXPECT_EQ(audioOps(), std::vector<std::string>{"\"op\":\"mcPause\"}"});
+        EXPECT_EQ(audioOps(), std::vector<std::string>{"{\"op\":\"mcPause\"}"});
         EXPECT_FALSE(eng::Audio::get().isBackgroundMusicPaused());
         EXPECT_TRUE(eng::Audio::get().isEffectPlaying(id));
 
         eng::EventLog::clearMemory();
         app.applicationWillEnterForeground();
         EXPECT_TRUE(eng::Director::get().isAnimating());
-        EXPECT_EQ(audioOps(), std::vector<std::string>{"\"op\":\"mcResume\"}"});
+        EXPECT_EQ(audioOps(), std::vector<std::string>{"{\"op\":\"mcResume\"}"});
         eng::EventLog::clearMemory();
     }
     // Releasing the delegate ends the multi-channel player only.
-    EXPECT_EQ(audioOps(), std::vector<std::string>{"\"op\":\"mcEnd\"}"});
+    EXPECT_EQ(audioOps(), std::vector<std::string>{"{\"op\":\"mcEnd\"}"});
     EXPECT_TRUE(VornaAudio::isBackgroundMusicPlaying());
 }
 

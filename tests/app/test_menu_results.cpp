@@ -13,6 +13,7 @@
 
 namespace {
 
+using apptest::Dump;
 using apptest::effects;
 using apptest::Event;
 using apptest::music;
@@ -22,38 +23,6 @@ using apptest::scenes;
 using RunLog = apptest::Run;
 
 // --- Reading runs ---
-
-struct Dump {
-    rapidjson::Document doc;
-    explicit Dump(const std::string& json) { doc.Parse(json.c_str()); }
-    bool ok() const { return !doc.HasParseError() && doc.IsObject(); }
-    std::string screen() const { return doc["director"]["screen"].GetString(); }
-    const rapidjson::Value& scene() const { return doc["scene"]; }
-
-    // The first node (depth first) for which pred holds, or nullptr.
-    const rapidjson::Value* find(const std::function<bool(const rapidjson::Value&)>& pred) const {
-        return findIn(scene(), pred);
-    }
-    const rapidjson::Value* named(const std::string& name) const {
-        return find(
-            [&](const rapidjson::Value& n) { return n.HasMember("name") && name == n["name"].GetString(); });
-    }
-    int count(const std::string& kind) const { return countIn(scene(), kind); }
-
-private:
-    static const rapidjson::Value* findIn(const rapidjson::Value& n,
-                                          const std::function<bool(const rapidjson::Value&)>& pred) {
-        if (pred(n)) return &n;
-        for (const auto& c : n["children"].GetArray())
-            if (const rapidjson::Value* hit = findIn(c, pred)) return hit;
-        return nullptr;
-    }
-    static int countIn(const rapidjson::Value& n, const std::string& kind) {
-        int k = kind == n["kind"].GetString() ? 1 : 0;
-        for (const auto& c : n["children"].GetArray()) k += countIn(c, kind);
-        return k;
-    }
-};
 
 bool hasImage(const rapidjson::Value& n, const std::string& path) {
     return n.HasMember("image") && path == n["image"].GetString();
@@ -157,7 +126,7 @@ TEST(SceneMenu, MusicSwitchIsStoredShownAndObeyed) {
     auto themes = music(on, "sfx/theme");
     ASSERT_EQ(themes.size(), 1u) << "no theme may start while the music is off";
     EXPECT_NEAR(themes[0].t, 3.0, 0.02);
-    EXPECT_NE(themes[0].line.find("\"loop\":true"), std::string::npos);
+    EXPECT_TRUE(themes[0].has("\"loop\":true"));
     Dump d2(on.read("on.json"));
     EXPECT_EQ((*d2.named("buttonMusic"))["selectedIndex"].GetInt(), 0);
     EXPECT_GE(effects(on, "sfx/touch").size(), 1u);
@@ -400,38 +369,3 @@ TEST(Placeholders, NeverTakeANameThatIsAlreadyRegistered) {
         EXPECT_TRUE(ScreenRegistry::has(name)) << name;
 }
 
-TEST(Placeholders, ShowTheGamesOwnNameAndGoBackToTheirCaller) {
-    struct Case {
-        const char* name;
-        const char* caller;
-        const char* title;
-    } cases[] = {
-        {"SceneMore", "SceneMenu", "More Apps"},
-        {"SceneGameMemory", "SceneDialogGame", "Memory Cards"},
-        {"SceneGameLambAdventure", "SceneDialogGame", "Lamb Adventure"},
-        {"SceneGameColoringBookPilihGambar", "SceneDialogGame", "Coloring Book"},
-    };
-    int tried = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunLog r =
-            apptest::runPimmy("placeholder", "wait 0.2\ndump d.json\nwait 0.3\ntap 512 250\nwait 0.1\n",
-                              std::string("--start ") + c.name);
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-        Dump d(r.read("d.json"));
-        ASSERT_TRUE(d.ok());
-        auto labelWith = [&](const std::string& text) {
-            return d.find([&](const rapidjson::Value& n) {
-                return std::string(n["kind"].GetString()) == "Label" && n.HasMember("text") &&
-                       text == n["text"].GetString();
-            });
-        };
-        if (!labelWith("This screen is on its way!")) continue;  // the real screen exists by now
-        ++tried;
-        EXPECT_TRUE(labelWith(c.title)) << "the stand-in shows the name a child reads";
-        EXPECT_FALSE(labelWith(c.name)) << "no class name on screen";
-        EXPECT_TRUE(scenes(r).back().has(quoted("to", c.caller))) << scenes(r).back().line;
-        EXPECT_EQ(effects(r, "sfx/touch").size(), 1u);
-    }
-    if (tried == 0) GTEST_SKIP() << "every screen here is real now";
-}

@@ -4,6 +4,16 @@
 #include "app/Script.h"
 #include "app_test_support.h"
 
+namespace {
+// A [w, h] pair as the dump writes sizes.
+rapidjson::Value sizeJson(int w, int h) {
+    static rapidjson::Document::AllocatorType alloc;
+    rapidjson::Value v(rapidjson::kArrayType);
+    v.PushBack(w, alloc).PushBack(h, alloc);
+    return v;
+}
+}  // namespace
+
 TEST(ScriptParse, AcceptsEveryCommandAndSkipsComments) {
     auto r = parseScript(
         "# a comment\n"
@@ -48,7 +58,8 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
 }
 
 TEST(ScriptParse, AZeroByteMakesTheLineBadAndLongLinesAreQuotedShort) {
-    auto zero = parseScript(std::string("wait 0\ntap 1 2\0garbage\n", 25));
+    const char withZero[] = "wait 0\ntap 1 2\0garbage\n";
+    auto zero = parseScript(std::string(withZero, sizeof withZero - 1));
     EXPECT_FALSE(zero.ok());
     EXPECT_NE(zero.error.find("line 2"), std::string::npos) << zero.error;
 
@@ -71,9 +82,10 @@ TEST(Runner, AScriptThatEndsExitsZeroAndDumpsTheTree) {
     auto run =
         apptest::runPimmy("dump", "wait 0.5\ndump tree.json\nshot frame.png\n", "--start SceneLoading");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    std::string tree = run.read("tree.json");
-    EXPECT_NE(tree.find("\"screen\":\"SceneLoading\""), std::string::npos);
-    EXPECT_NE(tree.find("\"designSize\":[1024,768]"), std::string::npos);
+    apptest::Dump tree = run.dump("tree.json");
+    ASSERT_TRUE(tree.ok());
+    EXPECT_EQ(tree.screen(), "SceneLoading");
+    EXPECT_EQ(tree.director()["designSize"], sizeJson(1024, 768));
     EXPECT_TRUE(std::filesystem::exists(run.dir + "/frame.png"));
 }
 
@@ -81,18 +93,17 @@ TEST(Runner, WideWindowsShowTheWholeDesignSpace) {
     struct Case {
         const char* window;
         const char* policy;
-        const char* visible;
+        int visibleWidth, visibleHeight;
     } cases[] = {
-        {"1024x768", "fixedHeight", "\"visibleSize\":[1024,768]"},
-        {"1280x800", "showAll", "\"visibleSize\":[1024,768]"},
-        {"1280x1024", "fixedHeight", "\"visibleSize\":[960,768]"},
+        {"1024x768", "fixedHeight", 1024, 768},
+        {"1280x800", "showAll", 1024, 768},
+        {"1280x1024", "fixedHeight", 960, 768},
     };
     for (const auto& c : cases) {
-        auto run = apptest::runPimmy("policy", "dump d.json\n",
-                                     std::string("--start SceneLoading --window ") + c.window);
-        std::string d = run.read("d.json");
-        EXPECT_NE(d.find(std::string("\"policy\":\"") + c.policy + "\""), std::string::npos)
-            << c.window << d.substr(0, 300);
-        EXPECT_NE(d.find(c.visible), std::string::npos) << c.window;
+        auto run = apptest::runPimmy("policy", "dump d.json\n", std::string("--start SceneLoading --window ") + c.window);
+        apptest::Dump d = run.dump("d.json");
+        ASSERT_TRUE(d.ok()) << c.window;
+        EXPECT_EQ(apptest::stringOf(d.director(), "policy"), c.policy) << c.window;
+        EXPECT_EQ(d.director()["visibleSize"], sizeJson(c.visibleWidth, c.visibleHeight)) << c.window;
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app_test_support.h"
 #include "eng/audio.h"
 #include "eng/event_log.h"
 #include "eng/files.h"
@@ -58,14 +59,13 @@ protected:
     /// Event lines of one kind, in order.
     static std::vector<std::string> events(const std::string& kind) {
         std::vector<std::string> out;
-        const std::string needle = "\"kind\":\"" + kind + "\"";
         for (const std::string& l : eng::EventLog::lines())
-            if (l.find(needle) != std::string::npos) out.push_back(l);
+            if (apptest::Event(l).is("kind", kind)) out.push_back(l);
         return out;
     }
 
     static bool has(const std::string& line, const std::string& needle) {
-        return line.find(needle) != std::string::npos;
+        return apptest::Event(line).has(needle);
     }
 
     static void writeFile(const std::string& path, const std::string& bytes) {

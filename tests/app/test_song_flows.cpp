@@ -10,6 +10,8 @@
 
 namespace {
 
+using apptest::Dump;
+
 const std::string kSong = "--start Lagu6Wollimo";
 
 bool near(double a, double b) {
@@ -25,23 +27,6 @@ int indexOf(const apptest::Run& run, std::initializer_list<std::string> needles,
     }
     return -1;
 }
-
-// The node of a dump with this name (depth first), or nullptr.
-const rapidjson::Value* findNode(const rapidjson::Value& n, const std::string& name) {
-    if (n.HasMember("name") && n["name"].IsString() && name == n["name"].GetString()) return &n;
-    if (n.HasMember("children"))
-        for (const auto& c : n["children"].GetArray())
-            if (const rapidjson::Value* f = findNode(c, name)) return f;
-    return nullptr;
-}
-
-struct Dump {
-    rapidjson::Document doc;
-    explicit Dump(const std::string& text) { doc.Parse(text.c_str()); }
-    const rapidjson::Value* node(const std::string& name) const {
-        return doc.IsObject() && doc.HasMember("scene") ? findNode(doc["scene"], name) : nullptr;
-    }
-};
 
 }  // namespace
 
@@ -132,9 +117,9 @@ TEST(SongFlows, AFingerDrawsATrailOfStarsThatStopsOnLift) {
                                  kSong);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     Dump held(run.read("held.json")), lifted(run.read("lifted.json")), later(run.read("later.json"));
-    const rapidjson::Value* h = held.node("touchTrail");
-    const rapidjson::Value* l = lifted.node("touchTrail");
-    const rapidjson::Value* k = later.node("touchTrail");
+    const rapidjson::Value* h = held.named("touchTrail");
+    const rapidjson::Value* l = lifted.named("touchTrail");
+    const rapidjson::Value* k = later.named("touchTrail");
     ASSERT_TRUE(h && l && k);
     EXPECT_EQ((*h)["emissionRate"].GetDouble(), 15);
     EXPECT_GT((*h)["particles"].GetInt(), 5);

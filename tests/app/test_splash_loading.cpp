@@ -14,6 +14,7 @@
 
 namespace {
 
+using apptest::Dump;
 using apptest::effects;
 using apptest::Event;
 using apptest::quoted;
@@ -85,34 +86,6 @@ Run launch(const std::string& name, const std::string& script, const std::string
     return apptest::runPimmy(name, script, "--strict-assets", dir);
 }
 
-// --- Reading tree dumps ---
-
-struct Dump {
-    rapidjson::Document doc;
-    explicit Dump(const std::string& json) { doc.Parse(json.c_str()); }
-    bool ok() const { return !doc.HasParseError() && doc.IsObject() && doc.HasMember("scene"); }
-
-    // The screen layer's children (the screen is the scene's only child).
-    const rapidjson::Value& screenChildren() const { return doc["scene"]["children"][0]["children"]; }
-
-    // The nth child (0 based) drawing the image, or nullptr.
-    const rapidjson::Value* image(const std::string& path, int nth = 0) const {
-        for (const auto& n : screenChildren().GetArray())
-            if (n.HasMember("image") && path == n["image"].GetString() && nth-- == 0) return &n;
-        return nullptr;
-    }
-    const rapidjson::Value* kind(const std::string& k) const {
-        for (const auto& n : screenChildren().GetArray())
-            if (k == n["kind"].GetString()) return &n;
-        return nullptr;
-    }
-    int count(const std::string& k) const {
-        int c = 0;
-        for (const auto& n : screenChildren().GetArray()) c += k == n["kind"].GetString();
-        return c;
-    }
-};
-
 // One expected node state; NAN leaves a field unchecked.
 struct NodeState {
     const char* image;
@@ -122,7 +95,7 @@ struct NodeState {
 
 void expectStates(const Dump& d, const std::vector<NodeState>& states, const std::string& when) {
     for (const NodeState& s : states) {
-        const rapidjson::Value* n = d.image(s.image);
+        const rapidjson::Value* n = d.withImage(s.image);
         ASSERT_NE(n, nullptr) << s.image << " at " << when;
         const rapidjson::Value& v = *n;
         if (!std::isnan(s.x)) {
@@ -239,11 +212,11 @@ TEST(SplashLoading, TheLogoHidesTheStageUntilTheIntroStarts) {
     states.push_back({"gfx/SceneSplash/Nyanyi1.png", 833, 185, 1, NAN, 0, 1});
     expectStates(d, states, "2 s");
     for (int i = 0; i < 5; ++i) {
-        const rapidjson::Value* cloud = d.image("gfx/SceneSplash/Awan.png", i);
+        const rapidjson::Value* cloud = d.withImage("gfx/SceneSplash/Awan.png", i);
         ASSERT_NE(cloud, nullptr);
         EXPECT_EQ((*cloud)["scaleX"].GetDouble(), 0) << "cloud " << i + 1;
     }
-    const rapidjson::Value* label = d.kind("ProgressTimer");
+    const rapidjson::Value* label = d.ofKind("ProgressTimer");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ((*label)["percentage"].GetDouble(), 0);
 }
@@ -278,18 +251,18 @@ TEST(SplashLoading, TheIntroEndsWithTheBrandInPlace) {
         {"gfx/SceneSplash/NyanyiTanganKiri.png", 892 + 0.15 * 80, 155 + 0.15 * 110, 1, 255, 0, 1});
     expectStates(d, states, "9 s");
 
-    const rapidjson::Value* hand = d.image("gfx/SceneSplash/NyanyiTanganKanan.png");
+    const rapidjson::Value* hand = d.withImage("gfx/SceneSplash/NyanyiTanganKanan.png");
     ASSERT_NE(hand, nullptr);
     EXPECT_NEAR((*hand)["anchor"][0].GetDouble(), 0.9, 1e-6);
     EXPECT_NEAR((*hand)["anchor"][1].GetDouble(), 0.6, 1e-6);
     // The middle cloud hopped away and shrank to nothing.
-    const rapidjson::Value* cloud5 = d.image("gfx/SceneSplash/Awan.png", 4);
+    const rapidjson::Value* cloud5 = d.withImage("gfx/SceneSplash/Awan.png", 4);
     ASSERT_NE(cloud5, nullptr);
     EXPECT_NEAR((*cloud5)["x"].GetDouble(), 512 + 25 - 50, 0.01);
     EXPECT_NEAR((*cloud5)["y"].GetDouble(), 480 - 35, 0.01);
     EXPECT_EQ((*cloud5)["scaleX"].GetDouble(), 0);
 
-    const rapidjson::Value* label = d.kind("ProgressTimer");
+    const rapidjson::Value* label = d.ofKind("ProgressTimer");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ((*label)["percentage"].GetDouble(), 100);
     // One burst of three sparkle emitters at the fourth letter's drop.
@@ -305,7 +278,7 @@ TEST(SplashLoading, TheLoadingBarFillsInASecondAndTheBackKeyDoesNotLeave) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Dump half(r.read("half.json"));
     ASSERT_TRUE(half.ok());
-    const rapidjson::Value* bar = half.kind("ProgressTimer");
+    const rapidjson::Value* bar = half.ofKind("ProgressTimer");
     ASSERT_NE(bar, nullptr);
     EXPECT_NEAR((*bar)["percentage"].GetDouble(), 50, 100 * kFrame + 0.01);
     EXPECT_NEAR((*bar)["x"].GetDouble(), 512, 0.01);

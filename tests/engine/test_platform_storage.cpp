@@ -57,10 +57,13 @@ protected:
         dir_ = makeTempDir();
         ASSERT_FALSE(dir_.empty());
         Files::setWritablePath(dir_);
+        Settings::setFileHeader("# pimmy settings 1");
         Settings::reset();
     }
     void TearDown() override {
         Settings::reset();
+        Settings::setFileHeader("# settings 1");
+        Files::setDataFolderName("app");
         Files::setWritablePath("");
         removeTree(dir_);
     }
@@ -93,6 +96,7 @@ TEST_F(StorageTest, DefaultWritablePathFollowsXdgDataHome) {
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     ::setenv("XDG_DATA_HOME", (dir_ + "/xdg").c_str(), 1);
+    Files::setDataFolderName("pimmy");
     Files::setWritablePath("");
     std::string path = Files::writablePath();
     if (old)
@@ -136,6 +140,36 @@ TEST_F(StorageTest, RelativeAssetRootIsFixedToTheWorkingFolder) {
     ASSERT_EQ(::chdir(cwd), 0);
     EXPECT_EQ(Files::readFile(full).value_or("?"), "abc");  // still right from elsewhere
     Files::setAssetRoot(old);
+}
+
+// "--data-dir data" names a folder in the working folder; relative names elsewhere mean assets,
+// so the stored settings were once looked for under the asset root, judged unreadable and set
+// aside, and the next start lost them.
+TEST_F(StorageTest, RelativeWritableFolderIsFixedToTheWorkingFolder) {
+    const std::string oldRoot = Files::assetRoot();
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    Files::setAssetRoot(dir_ + "/assets");
+    Files::setWritablePath("data/");
+    EXPECT_EQ(Files::writablePath(), dir_ + "/data/");
+    Settings::setStringForKey("MUSIC", "off");
+    ASSERT_EQ(::chdir(cwd), 0);
+
+    restart();
+    EXPECT_EQ(Settings::getStringForKey("MUSIC", "on"), "off");
+    EXPECT_TRUE(listDir(dir_ + "/data") == std::vector<std::string>{"settings.txt"});
+    Files::setAssetRoot(oldRoot);
+}
+
+TEST_F(StorageTest, ASettingsFileOfAnotherHeaderIsNotRead) {
+    Settings::setStringForKey("MUSIC", "off");
+    Settings::setFileHeader("# other settings 2");
+    restart();
+    EXPECT_EQ(Settings::getStringForKey("MUSIC", "on"), "on");
+    EXPECT_EQ(corruptCopies().size(), 1u);
+    Settings::setStringForKey("EFFECT", "on");
+    EXPECT_EQ(Files::readFile(Settings::filePath()).value_or("").rfind("# other settings 2\n", 0), 0u);
 }
 
 TEST_F(StorageTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporaries) {

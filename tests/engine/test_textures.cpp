@@ -56,9 +56,17 @@ protected:
     void SetUp() override {
         dir_ = makeTempDir();
         ASSERT_FALSE(dir_.empty());
-        backend_ = makeSoftwareBackend(64, 64);
+        // A window's renderer keeps its own copy of each picture (with the dummy video driver, in
+        // its framebuffer); without a video device the headless renderer, which reads the CPU copy.
+        window_ = Window::open("textures", 64, 64);
+        if (window_) {
+            backend_ = window_->backend();
+        } else {
+            software_ = makeSoftwareBackend(64, 64);
+            backend_ = software_.get();
+        }
         ASSERT_TRUE(backend_);
-        renderer_ = std::make_unique<Renderer>(backend_.get());
+        renderer_ = std::make_unique<Renderer>(backend_);
         Director::get().reset();
         Director::get().setFrameSize({64, 64});
         Director::get().setDesignResolution({64, 64}, ResolutionPolicy::FixedHeight);
@@ -73,6 +81,9 @@ protected:
         TextureCache::get().finishLoading();
         TextureCache::get().removeAll();
         Director::get().setRenderer(nullptr);
+        renderer_.reset();
+        window_.reset();
+        software_.reset();
         Files::setStrictAssets(false);
         Files::clearMissingAssets();
         std::system(("rm -rf '" + dir_ + "'").c_str());
@@ -99,7 +110,9 @@ protected:
     }
 
     std::string dir_;
-    std::unique_ptr<RenderBackend> backend_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<RenderBackend> software_;
+    RenderBackend* backend_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
 };
 
@@ -124,11 +137,12 @@ TEST_F(TextureFixture, PicturesDecodedOnWorkersAreTheFilesPixelsAndAreUploadedBe
     for (size_t i = 0; i < kept.size(); ++i) {
         EXPECT_FALSE(kept[i]->isDecoding());
         EXPECT_EQ(kept[i]->pixels(), pictures[i].rgba) << paths[i];
-        EXPECT_NE(kept[i]->backendHandle, nullptr) << "uploaded while built, not on first draw";
+        if (window_) EXPECT_NE(kept[i]->backendHandle, nullptr) << "uploaded while built, not on first draw";
     }
 }
 
 TEST_F(TextureFixture, UploadedPicturesDropTheirCpuPixelsAndStillDrawAlsoOnAnotherRenderer) {
+    if (!window_) GTEST_SKIP() << "no video driver: nothing is uploaded";
     Image red = pattern(8, 8, 0);
     for (size_t i = 0; i < red.rgba.size(); i += 4)
         red.rgba[i] = 250, red.rgba[i + 1] = 10, red.rgba[i + 2] = 20;
@@ -140,18 +154,22 @@ TEST_F(TextureFixture, UploadedPicturesDropTheirCpuPixelsAndStillDrawAlsoOnAnoth
     EXPECT_TRUE(t->pixels().empty()) << "the backend holds the only copy";
     Director::get().drawFrame();
     EXPECT_EQ(pixelAt(*backend_, 32, 32), (Color4B{250, 10, 20, 255}));
+    Director::get().drawFrame();
+    EXPECT_EQ(pixelAt(*backend_, 32, 32), (Color4B{250, 10, 20, 255}))
+        << "drawn again from the backend's copy";
 
-    // A second renderer makes its own copy, reading the file again.
+    // The headless renderer draws from the CPU copy: it reads the file again.
     auto other = makeSoftwareBackend(64, 64);
     Renderer r2(other.get());
     Director::get().setRenderer(&r2);
     Director::get().drawFrame();
     EXPECT_EQ(pixelAt(*other, 32, 32), (Color4B{250, 10, 20, 255}));
-    EXPECT_TRUE(t->pixels().empty());
+    EXPECT_EQ(t->pixels(), red.rgba);
     Director::get().setRenderer(renderer_.get());
 }
 
 TEST_F(TextureFixture, KeptPixelsStayReadableAfterUploadAndDroppedOnesComeBackWhenAsked) {
+    if (!window_) GTEST_SKIP() << "no video driver: nothing is uploaded";
     Image a = pattern(10, 6, 3), b = pattern(5, 7, 9);
     std::string pa = write("a.png", a), pb = write("b.png", b);
     Director::get().runWithScene(sceneOf({pa, pb}));

@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "eng/label.h"
 #include "eng/web_view.h"
 #include "ui_fixture.h"
 
@@ -136,10 +135,8 @@ TEST_F(WebViewTest, PageFromTheServerFinishesAndShowsItsTitle) {
     ASSERT_EQ(finished, (std::vector<std::string>{server.url("/ok")}));
     EXPECT_TRUE(failed.empty());
     EXPECT_EQ(v->getTitle(), "Pimmy & the lamb");
-    bool shown = false;
-    for (Node* c : v->getChildren())
-        if (auto* l = dynamic_cast<Label*>(c)) shown = l->getString() == "Pimmy & the lamb";
-    EXPECT_TRUE(shown) << "the title is drawn on the panel";
+    EXPECT_TRUE(v->hasPage());
+    EXPECT_NE(v->getPageTexture(), nullptr) << "the page is drawn";
     EXPECT_EQ(server.requests(), 1);
 
     finished.clear();

@@ -66,11 +66,20 @@ struct PimmyLook {
 // Pimmy standing with her feet at baseY, `height` px tall from shoes to hair.
 void pimmy(Canvas& c, double cx, double baseY, double height, const PimmyLook& look = {});
 // The parts the full figure is made of, for screens that move them apart.
-// r is the head radius; the head includes hair and pigtails.
+// r is the head radius; the head includes hair, bow and pigtails.
 void pimmyHead(Canvas& c, double cx, double cy, double r, const PimmyLook& look = {});
 void pimmyBody(Canvas& c, double cx, double topY, double r, const PimmyLook& look = {});
 void pimmyArm(Canvas& c, double shoulderX, double shoulderY, double r, double angleDeg);
 void pimmyLeg(Canvas& c, double hipX, double hipY, double r);
+// One Pimmy everywhere: two plaited pigtails kPimmyPigtailLength head radii long, tied with
+// orange bands at the sides of her head, and an orange bow on her crown. Screens that draw her
+// head in their own pose use these two.
+constexpr double kPimmyPigtailLength = 1.3;
+constexpr double kPimmyPigtailLean = 28;  // degrees outwards from hanging straight down
+// A pigtail tied at (x, y) on a head of radius r, leaning by angleDeg (positive swings right).
+void pimmyPigtail(Canvas& c, double x, double y, double r, double angleDeg);
+// Her bow, on the crown of a head of radius r centred on (cx, cy).
+void pimmyBow(Canvas& c, double cx, double cy, double r);
 
 // --- The lamb ---
 struct LambLook {

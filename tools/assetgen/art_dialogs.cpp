@@ -362,10 +362,22 @@ void moon(Canvas& c, double cx, double cy, double r) {
         Fill::soft(pal::yellow));
 }
 
+// The exit dialog's panel: the screen puts it centred on (512, 384), its close button at
+// (891, 633) and its two buttons (220 x 100) at y 206. The card reaches up under the close
+// button, so the button sits on its corner, and down well below the two buttons, so they stand
+// on the cream, not on the frame.
+constexpr int kExitPanelW = 780, kExitPanelH = 584;
+constexpr double kExitCardTop = 636, kExitCardBottom = 102, kExitCardRight = 886;  // design points
+
 void exitPanel(Canvas& c) {
     const double w = c.width(), h = c.height();
-    framedCard(c, 4, 26, w - 8, h - 30, 48, pal::blue, 22);
-    ribbon(c, w / 2, 34, 380, 58, pal::violet, "Leave the app?", 34);
+    const double top = h / 2 - (kExitCardTop - 384), bottom = h / 2 + (384 - kExitCardBottom);
+    const double right = w / 2 + (kExitCardRight - 512);
+    framedCard(c, w - right, top, 2 * right - w, bottom - top, 48, pal::blue, 22);
+    ribbon(c, w / 2, top + 8, 380, 58, pal::violet, "Leave the app?", 34);
+    // The picture below was laid out on a 700 x 460 canvas centred on the same spot.
+    Saved s(c);
+    cairo_translate(c.cr(), (w - 700) / 2, (h - 460) / 2);
     // The lamb dozing on a pillow under the moon.
     glow(c, 350, 210, 170, withAlpha(rgb(0xdde8ff), 0.8));
     ellipse(c, 350, 290, 160, 20, Fill::solid(withAlpha(pal::outline, 0.15)), Line::none());
@@ -396,7 +408,7 @@ void exitPanel(Canvas& c) {
     text(c, "Z", 486, 122, z);
     z.size = 42;
     text(c, "Z", 468, 90, z);
-    text(c, "See you soon!", w / 2, 326, textStyle(28, pal::outline, 0));
+    text(c, "See you soon!", 350, 326, textStyle(28, pal::outline, 0));
 }
 
 // An icon at the left of a wide button, its word filling the rest of the face.
@@ -505,25 +517,32 @@ void undoIcon(Canvas& c, double cx, double cy, double s) {
 // ---------------------------------------------------------------------------------------------
 // --- Settings ---
 
-// A notepad page under the link buttons; its words sit to the right of them.
+// The settings dialog puts its notepad picture (320 x 430) centred on (391, 351) and its link
+// buttons in a column at x 225. The page is drawn only right of that column, so no button covers
+// the page or its rings; the picture's left part stays clear.
+constexpr int kLinkW = 196, kLinkH = 80;
+constexpr double kLinkColumnX = 225, kNotepadX = 391;
+constexpr double kPageLeft = (kLinkColumnX + kLinkW / 2.0 + 12) - (kNotepadX - 160);  // canvas x
+
 void notePage(Canvas& c) {
     const double w = c.width(), h = c.height();
+    const double x0 = kPageLeft, pw = w - 4 - x0, mid = x0 + 10 + pw / 2;
     softShadow(
-        c, [=](cairo_t* cr) { pathRoundRect(cr, 6, 10, w - 12, h - 16, 20); }, 0, 5, 6,
+        c, [=](cairo_t* cr) { pathRoundRect(cr, x0, 10, pw, h - 16, 20); }, 0, 5, 6,
         withAlpha(pal::outline, 0.35));
-    roundRect(c, 6, 10, w - 12, h - 18, 20, Fill::vertical(pal::white, rgb(0xfdf6e8)));
+    roundRect(c, x0, 10, pw, h - 18, 20, Fill::vertical(pal::white, rgb(0xfdf6e8)));
     // Ruled lines and a red margin, as on a school notepad.
     for (double y = 100; y < h - 30; y += 27)
-        rect(c, 112, y, w - 130, 2, Fill::solid(withAlpha(pal::blue, 0.25)), Line::none());
-    rect(c, 104, 24, 2.5, h - 48, Fill::solid(withAlpha(pal::red, 0.45)), Line::none());
+        rect(c, x0 + 14, y, pw - 24, 2, Fill::solid(withAlpha(pal::blue, 0.25)), Line::none());
+    rect(c, x0 + 10, 24, 2.5, h - 48, Fill::solid(withAlpha(pal::red, 0.45)), Line::none());
     // Spiral rings across the top.
-    for (double x = 40; x < w - 20; x += 34) {
+    for (double x = x0 + 24; x < x0 + pw - 14; x += 30) {
         circle(c, x, 20, 6, Fill::solid(rgb(0xd9c9b0)), Line::of(2.5, pal::outline));
         stroke(
             c, [=](cairo_t* cr) { cairo_arc(cr, x, 14, 9, rad(200), rad(340)); }, 4, rgb(0x9aa4ad));
     }
     TextStyle head = textStyle(22, pal::orange, 3);
-    text(c, "Dear grown-ups,", 205, 62, head);
+    textFit(c, "Dear grown-ups,", mid, 62, pw - 30, head);
     const char* const lines[] = {
         "Pimmy and her lamb", "sing and play with", "your little one.", "Every game speaks",
         "and shows the way,", "so no reading is",   "needed at all.",   "Use the buttons to",
@@ -532,7 +551,7 @@ void notePage(Canvas& c) {
     // Each line sits on its ruled line.
     double y = 100 + 27 - 11;
     for (const char* line : lines) {
-        text(c, line, 205, y, inkStyle(17.5));
+        textFit(c, line, mid, y, pw - 30, inkStyle(17.5));
         y += 27;
     }
 }
@@ -603,7 +622,7 @@ const Register gameChooserArt([] {
 });
 
 const Register exitArt([] {
-    image("gfx/DialogExit/PanelExit.png", 700, 460, exitPanel);
+    image("gfx/DialogExit/PanelExit.png", kExitPanelW, kExitPanelH, exitPanel);
     buttonPair("gfx/DialogExit/ButtonLater", 220, 100, pal::violet, iconAndWord(doorIcon, "Exit", 52, 34),
                ButtonShape::RoundedSquare);
     buttonPair("gfx/DialogExit/ButtonReview", 220, 100, pal::green,
@@ -639,7 +658,7 @@ const Register settingsArt([] {
     image("gfx/DialogSetting/PanelThanks.png", 300, 200, thanksPanel);
     auto link = [](const char* name, Colour col, std::function<void(Canvas&, double, double, double)> icon,
                    const char* word) {
-        buttonPair(std::string("gfx/DialogSetting/Button") + name, 212, 76, col,
+        buttonPair(std::string("gfx/DialogSetting/Button") + name, kLinkW, kLinkH, col,
                    iconAndWord(icon, word, 36, 25), ButtonShape::RoundedSquare);
     };
     link(

@@ -89,6 +89,10 @@ void meadow(Canvas& c) {
 // --- Pimmy waving, her lamb beside her ---
 
 void pimmyAndLamb(Canvas& c) {
+    // The picture is 40 wider than the pair, 20 each side, so her pigtails fit; the screen
+    // centres it on the same spot.
+    Saved s(c);
+    cairo_translate(c.cr(), 20, 0);
     // The ground shadow joins the two into one group.
     ellipse(c, 166, 410, 130, 10, Fill::solid(withAlpha(pal::outline, 0.18)), Line::none());
     PimmyLook look;
@@ -135,7 +139,7 @@ void musicSwitch(const char* path, Colour colour, Picto p) {
 
 const Register menuArt([] {
     image("gfx/SceneMenu/BackgroundMenu.png", 1024, 768, meadow);
-    image("gfx/SceneMenu/Chara.png", 300, 420, pimmyAndLamb);
+    image("gfx/SceneMenu/Chara.png", 340, 420, pimmyAndLamb);
 
     buttonPair("gfx/SceneMenu/ButtonForParents", 130, 110, pal::violet, Picto::Parents,
                ButtonShape::RoundedSquare);

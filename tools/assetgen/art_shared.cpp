@@ -103,19 +103,25 @@ void titlePicture(Canvas& c) {
     twinkle(c, 36, 118, 11, pal::orange);
 }
 
-// --- The maker's logo: a violet badge with the name and a star ---
+// --- The maker's logo ---
+// A wordmark, not a badge: the name in violet letters with a star over it and "studio" below,
+// straight on the sky. A plate with a drop shadow read as a button, and the logo does nothing.
 
 void logoPicture(Canvas& c) {
-    const double x = 6, y = 14, w = 98, h = 66;
-    softShadow(
-        c, [=](cairo_t* cr) { pathRoundRect(cr, x, y, w, h, 20); }, 0, 4, 5, withAlpha(pal::outline, 0.35));
-    roundRect(c, x, y, w, h, 20, Fill::soft(pal::violet));
-    TextStyle st;
-    st.size = 30;
-    st.outlineWidth = 3;
-    st.shadow = false;
-    text(c, "Vorna", x + w / 2, y + h / 2 + 4, st);
-    twinkle(c, 90, 18, 15, pal::yellow);
+    const double w = c.width();
+    TextStyle name;
+    name.size = 34;
+    name.fill = pal::violet;
+    name.outlineWidth = 3.5;
+    name.shadow = false;
+    text(c, "Vorna", w / 2, 40, name);
+    TextStyle studio;
+    studio.size = 15;
+    studio.fill = pal::white;
+    studio.outlineWidth = 3;
+    studio.shadow = false;
+    text(c, "S T U D I O", w / 2, 68, studio);
+    twinkle(c, w / 2 + 44, 16, 11, pal::yellow);
 }
 
 // --- The pastel backdrop behind dialogs: a soft gradient strewn with faint shapes ---

@@ -59,8 +59,9 @@ void groundShadow(Canvas& c, double cx, double cy, double rx, double ry, Colour 
 
 // Pimmy's face with her hair cap and fringe; turn -1 looks to the left, 0 straight on.
 void girlFace(Canvas& c, double cx, double cy, double r, double turn, bool singing);
-// A pigtail hanging from (x, y), `len` long, leaning by angleDeg (positive swings right), with its tie.
-void pigtail(Canvas& c, double x, double y, double len, double width, double angleDeg);
+// One of her two pigtails (the kit's, so she looks the same in every screen), tied at (x, y) on a
+// head of radius r, leaning by angleDeg (positive swings right).
+void pigtail(Canvas& c, double x, double y, double r, double angleDeg);
 // Her red dress from the neck at (cx, top) down to the hem; r is the head radius of the figure.
 void dress(Canvas& c, double cx, double top, double r, double hemLean = 0);
 void sleeve(Canvas& c, double cx, double cy, double r);

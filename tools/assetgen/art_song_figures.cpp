@@ -112,13 +112,7 @@ void girlFace(Canvas& c, double cx, double cy, double r, double turn, bool singi
           hair);
     stroke(c, [=](cairo_t* cr) { cairo_arc(cr, cx, cy, r * 0.86, rad(212), rad(248)); }, r * 0.08,
            withAlpha(pal::white, 0.35));
-    // A little orange bow on the crown.
-    double bx = cx + r * 0.55, by = cy - r * 0.8;
-    polygon(c, {bx, by, bx - r * 0.3, by - r * 0.16, bx - r * 0.28, by + r * 0.16}, Fill::soft(pal::orange),
-            Line::of(3, pal::outline));
-    polygon(c, {bx, by, bx + r * 0.3, by - r * 0.16, bx + r * 0.28, by + r * 0.16}, Fill::soft(pal::orange),
-            Line::of(3, pal::outline));
-    circle(c, bx, by, r * 0.08, Fill::soft(pal::orange), Line::of(3, pal::outline));
+    pimmyBow(c, cx, cy, r);
 
     double ey = cy + r * 0.14;
     eye(c, fx - r * 0.34, ey, r * 0.11, r * 0.16);
@@ -128,27 +122,7 @@ void girlFace(Canvas& c, double cx, double cy, double r, double turn, bool singi
     smile(c, fx, cy + r * 0.55, r * (singing ? 0.36 : 0.34), singing);
 }
 
-void pigtail(Canvas& c, double x, double y, double len, double width, double angleDeg) {
-    Saved s(c);
-    cairo_t* cr = c.cr();
-    cairo_translate(cr, x, y);
-    cairo_rotate(cr, rad(-angleDeg));
-    // Two plaits, a tuft at the end and the tie at the top.
-    std::vector<Part> parts;
-    Fill hair = Fill::soft(pal::hair);
-    for (int i = 0; i < 3; ++i) {
-        double py = len * (0.18 + 0.28 * i), pr = width * (0.5 - 0.05 * i);
-        parts.push_back({[=](cairo_t* cr) { pathEllipse(cr, 0, py, pr, len * 0.17); }, hair});
-    }
-    parts.push_back({[=](cairo_t* cr) { pathEllipse(cr, 0, len * 0.9, width * 0.42, len * 0.12); }, hair});
-    compound(c, parts);
-    for (int i = 0; i < 2; ++i) {
-        double py = len * (0.32 + 0.28 * i);
-        stroke(c, [=](cairo_t* cr) { cairo_arc(cr, 0, py - width * 0.55, width * 0.45, rad(55), rad(125)); }, 2.5,
-               withAlpha(pal::outline, 0.6));
-    }
-    ellipse(c, 0, len * 0.04, width * 0.36, width * 0.22, Fill::soft(pal::orange), Line::of(3, pal::outline));
-}
+void pigtail(Canvas& c, double x, double y, double r, double angleDeg) { pimmyPigtail(c, x, y, r, angleDeg); }
 
 void dress(Canvas& c, double cx, double top, double r, double hemLean) {
     double h = r * 1.6;

@@ -418,11 +418,11 @@ constexpr double kGirlR = 47, kGirlX = 240, kFaceY = 348, kDressTop = 392;
 void girlHair(Canvas& c) {
     // The hair behind her head, falling past its right side, and her right pigtail.
     ellipse(c, kGirlX + 8, kFaceY + 4, kGirlR * 1.02, kGirlR * 1.06, Fill::soft(pal::hair));
-    pigtail(c, 282, 334, 58, 30, 32);
+    pigtail(c, kGirlX + kGirlR * 0.89, kFaceY - kGirlR * 0.3, kGirlR, kPimmyPigtailLean);
 }
 
 void girlHead(Canvas& c) {
-    pigtail(c, 198, 334, 58, 30, -32);
+    pigtail(c, kGirlX - kGirlR * 0.89, kFaceY - kGirlR * 0.3, kGirlR, -kPimmyPigtailLean);
     // The neck under the chin reaches down behind the collar.
     roundRect(c, kGirlX - 9, kFaceY + 30, 18, 24, 6, Fill::solid(pal::skin));
     girlFace(c, kGirlX, kFaceY, kGirlR, 0, true);
@@ -454,13 +454,38 @@ void lambBody(Canvas& c) {
 void lambHead(Canvas& c) { lambFace(c, 418, 356, 84, -0.35); }
 
 // One picture for all four legs, drawn in the frame of leg 1 (its bottom left at (446, 414)).
-// A tuft of fleece at its top lets it grow out of the wool wherever it overlaps it.
+// The lamb sits facing us, so each leg lies in front of its fleece: a rounded limb with its own
+// outline, a cloven hoof seen from the front, and a soft shadow cast on the wool behind it. It
+// carries no wool of its own, so it never reads as a stump growing out of the belly.
 void lambLeg(Canvas& c) {
-    lambLegStroke(c, 458, 384, 458, 405, 17);
-    compound(c, {{[](cairo_t* cr) { pathCircle(cr, 452, 381, 7.5); }, Fill::soft(pal::wool)},
-                 {[](cairo_t* cr) { pathCircle(cr, 464, 381, 7.5); }, Fill::soft(pal::wool)},
-                 {[](cairo_t* cr) { pathCircle(cr, 458, 377, 7.5); }, Fill::soft(pal::wool)}},
-             Line::of(3, pal::outline));
+    auto limb = [](cairo_t* cr) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 457, 380, 7.5, rad(180), rad(360));
+        cairo_curve_to(cr, 465, 388, 465.5, 395, 465, 401);
+        cairo_line_to(cr, 449, 401);
+        cairo_curve_to(cr, 448.5, 395, 449, 388, 449.5, 380);
+        cairo_close_path(cr);
+    };
+    auto hoof = [](cairo_t* cr) {
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, 448, 399);
+        cairo_line_to(cr, 466, 399);
+        cairo_curve_to(cr, 467.5, 405, 466, 410, 462, 410);
+        cairo_curve_to(cr, 459.5, 410, 458, 408.5, 457, 406.5);
+        cairo_curve_to(cr, 456, 408.5, 454.5, 410, 452, 410);
+        cairo_curve_to(cr, 448, 410, 446.5, 405, 448, 399);
+        cairo_close_path(cr);
+    };
+    softShadow(c, [&](cairo_t* cr) { limb(cr); hoof(cr); }, 2.5, 2.5, 2, withAlpha(pal::outline, 0.35));
+    shape(c, limb, Fill::vertical(shade(pal::lambFace, 0.16), pal::lambFace), Line::of(3, pal::outline));
+    shape(c, hoof, Fill::vertical(shade(kHoof, 0.12), shade(kHoof, -0.1)), Line::of(3, pal::outline));
+    // A shine down the limb and on each half of the hoof.
+    stroke(c, [](cairo_t* cr) {
+        cairo_move_to(cr, 453, 381);
+        cairo_curve_to(cr, 452.5, 386, 452.5, 391, 453, 395);
+    }, 2.5, withAlpha(pal::white, 0.3));
+    for (double x : {452.5, 461.5})
+        ellipse(c, x, 402.5, 2.2, 1.3, Fill::solid(withAlpha(pal::white, 0.3)), Line::none());
 }
 
 }  // namespace

@@ -308,17 +308,17 @@ void garyLeftArm(Canvas& c) {
 
 // --- Pimmy: neck at (857, 503) ---
 
-constexpr double kGirlR = 47, kGirlX = 857;
+constexpr double kGirlR = 47, kGirlX = 857, kFaceY = 450;
 
 void girlHair(Canvas& c) {
     ellipse(c, kGirlX, 478, 40, 26, Fill::soft(pal::hair));
-    pigtail(c, 814, 446, 112, 30, -8);
-    pigtail(c, 900, 446, 112, 30, 8);
+    pigtail(c, kGirlX - kGirlR * 0.89, kFaceY - kGirlR * 0.3, kGirlR, -kPimmyPigtailLean);
+    pigtail(c, kGirlX + kGirlR * 0.89, kFaceY - kGirlR * 0.3, kGirlR, kPimmyPigtailLean);
 }
 
 void girlHead(Canvas& c) {
     roundRect(c, kGirlX - 9, 480, 18, 28, 6, Fill::solid(pal::skin));
-    girlFace(c, kGirlX, 450, kGirlR, 0, true);
+    girlFace(c, kGirlX, kFaceY, kGirlR, 0, true);
 }
 
 void girlBody(Canvas& c) {
@@ -507,7 +507,7 @@ const Register scene2([] {
     piece("Scene2GaryOngBadan.png", 195, 186, 0.5, 0.5, 150, 170, garyBody);
     piece("Scene2GaryOngKepala.png", 153, 260, 0.5, 0, 190, 140, garyHead);
 
-    piece("Scene2PimmyMooRambut.png", 876, 241, 0.5, 0.5, 170, 190, girlHair);
+    piece("Scene2PimmyMooRambut.png", 876, 241, 0.5, 0.5, 230, 210, girlHair);
     piece("Scene2PimmyMooTanganKanan.png", 835, 270, 1, 1, 58, 86,
           [](Canvas& c) { arm(c, 826, 510, 792, 570, 14); });
     piece("Scene2PimmyMooTanganKiri.png", 875, 267, 0, 1, 58, 86,

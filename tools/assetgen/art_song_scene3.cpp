@@ -13,6 +13,8 @@ using namespace ag::song;
 constexpr Colour kWall = rgb(0xd9f2ea);
 constexpr Colour kBoard = rgb(0x3f7a5a);
 constexpr Colour kFloor = rgb(0xe8c48f);
+// Canvas y of the bunting's string at the walls; it sags 14 lower in the middle.
+constexpr double kBuntingTop = 112;
 constexpr Colour kBlouse = rgb(0xb9a6ff);
 constexpr Colour kSkirt = rgb(0x2fa39a);
 constexpr Colour kTeacherHair = rgb(0x5a3420);
@@ -31,16 +33,19 @@ void chalk(Canvas& c, const std::string& s, double x, double y, double size) {
 
 void classroom(Canvas& c) {
     rect(c, 0, 0, kScreenW, 470, Fill::vertical(shade(kWall, 0.35), kWall), Line::none());
-    // Bunting across the top of the wall.
-    stroke(c, [](cairo_t* cr) {
-        cairo_move_to(cr, -10, 24);
-        cairo_curve_to(cr, 300, 70, 700, 70, 1034, 24);
-    }, 3, pal::outline);
+    // Bunting across the wall, strung below the lyric band (design y 660 to 750, canvas 18 to
+    // 108) so the sung words never run through a pennant. Where the wall shapes hang the string
+    // carries no pennant, so they do not hide behind each other.
     const Colour flags[] = {pal::red, pal::yellow, pal::blue, pal::green, pal::orange, pal::violet, pal::pink};
-    for (int i = 0; i < 15; ++i) {
-        double t = (i + 0.5) / 15, x = -10 + 1044 * t;
-        double y = 24 + 3 * 46 * t * (1 - t) * 1.0 + 4;
-        polygon(c, {x - 20, y - 4, x + 20, y - 4, x, y + 30}, Fill::soft(flags[i % 7]), Line::of(3, pal::outline));
+    auto sag = [](double t) { return kBuntingTop + 4 * 14 * t * (1 - t); };
+    stroke(c, [&](cairo_t* cr) {
+        cairo_move_to(cr, -10, sag(0));
+        for (int i = 1; i <= 40; ++i) cairo_line_to(cr, -10 + 1044 * i / 40.0, sag(i / 40.0));
+    }, 3, pal::outline);
+    for (int i = 0; i < 17; ++i) {
+        double t = (i + 0.5) / 17, x = -10 + 1044 * t, y = sag(t) + 1;
+        if (x > 574 && x < 766) continue;
+        polygon(c, {x - 17, y - 2, x + 17, y - 2, x, y + 24}, Fill::soft(flags[i % 7]), Line::of(3, pal::outline));
     }
     // The floor and the skirting board.
     rect(c, 0, 470, kScreenW, 298, Fill::vertical(shade(kFloor, 0.1), shade(kFloor, -0.08)), Line::none());
@@ -81,13 +86,13 @@ void classroom(Canvas& c) {
     // A little alphabet strip and a plant on the floor by the window.
     const char* abc[] = {"A", "B", "C", "D"};
     for (int i = 0; i < 4; ++i) {
-        roundRect(c, 30 + i * 64, 130, 54, 54, 10, Fill::soft(mix(flags[i], pal::white, 0.55)), Line::of(3, pal::outline));
+        roundRect(c, 30 + i * 64, 160, 54, 54, 10, Fill::soft(mix(flags[i], pal::white, 0.55)), Line::of(3, pal::outline));
         TextStyle st;
         st.size = 34;
         st.fill = flags[i];
         st.outlineWidth = 3;
         st.shadow = false;
-        text(c, abc[i], 57 + i * 64, 157, st);
+        text(c, abc[i], 57 + i * 64, 187, st);
     }
     roundRect(c, 964, 420, 44, 48, 8, Fill::soft(pal::orange));
     for (int i = 0; i < 5; ++i) {
@@ -177,16 +182,19 @@ void teacherArm(Canvas& c) {
 
 // --- Pimmy walking in, facing left; her neck at (1222, 505) ---
 
-constexpr double kGirlR = 48;
+constexpr double kGirlR = 48, kFaceX = 1214, kFaceY = 452;
 
+// Turned to the left she still has both pigtails: the near one hangs behind her cheek, the far
+// one behind the back of her head.
 void girlHead(Canvas& c) {
+    pigtail(c, kFaceX - kGirlR * 0.89, kFaceY - kGirlR * 0.3, kGirlR, -kPimmyPigtailLean);
     roundRect(c, 1213, 482, 18, 28, 6, Fill::solid(pal::skin));
-    girlFace(c, 1214, 452, kGirlR, -0.8, true);
+    girlFace(c, kFaceX, kFaceY, kGirlR, -0.8, true);
 }
 
 void girlHair(Canvas& c) {
     ellipse(c, 1246, 462, 30, 38, Fill::soft(pal::hair));
-    pigtail(c, 1262, 452, 72, 30, 24);
+    pigtail(c, kFaceX + kGirlR * 0.89 + 5, kFaceY - kGirlR * 0.3, kGirlR, kPimmyPigtailLean);
 }
 
 void girlBody(Canvas& c) {
@@ -294,7 +302,7 @@ const Register scene3([] {
     piece("Scene3LambKepala.png", 1268, 181, 0.5, 0.5, 130, 110, [](Canvas& c) { lambFace(c, 1270, 588, 78, -0.8); });
     piece("Scene3PimmyMooBadan.png", 1229, 196, 0.5, 0.5, 180, 184, girlBody);
     piece("Scene3PimmyMooRambut.png", 1218, 346, 0, 1, 92, 122, girlHair);
-    piece("Scene3PimmyMooKepala.png", 1273, 260, 1, 0, 136, 140, girlHead);
+    piece("Scene3PimmyMooKepala.png", 1273, 260, 1, 0, 160, 140, girlHead);
     piece("Scene3PimmyMooTangan.png", 1227, 282, 1, 1, 74, 84, girlArm);
 
     piece("Scene3Penghapus.png", 89, 352, 0.5, 0.5, 80, 40, eraser);

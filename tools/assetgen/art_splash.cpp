@@ -3,7 +3,9 @@
 //
 // Canvas coordinates run from the top left; the screens place these pictures in design points
 // from the bottom left, so each figure is drawn where its screen position makes the parts meet.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kit.h"
 
@@ -271,23 +273,44 @@ void singerArm(Canvas& c, double sx, double sy, double ex, double ey, double hx,
 // --- Brand letters ---
 
 // One chunky letter: the glyph fattened by a stroke of its own colour, a brown outline round
-// it, a soft shadow below and a glossy band over the top half.
-void chunkyLetter(Canvas& c, const std::string& letter, Colour colour, double size, double tiltDeg) {
-    const double cx = c.width() / 2.0, cy = c.height() / 2.0 - 4;
-    const double fat = 5, line = 5;
-    auto path = [=](cairo_t* cr) {
-        cairo_select_font_face(cr, "Quicksand", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-        cairo_set_font_size(cr, size);
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, letter.c_str(), &e);
-        cairo_matrix_t m;
-        cairo_get_matrix(cr, &m);
-        cairo_translate(cr, cx, cy);
-        cairo_rotate(cr, rad(tiltDeg));
-        cairo_move_to(cr, -(e.x_bearing + e.width / 2), -(e.y_bearing + e.height / 2));
-        cairo_text_path(cr, letter.c_str());
-        cairo_set_matrix(cr, &m);
-    };
+// it, a soft shadow below and a glossy band over the top half. The glyph's ink is centred dx
+// right of the canvas centre.
+constexpr double kLetterFat = 5, kLetterLine = 5;
+
+// The letter's outline path, its ink box centred on (cx, cy).
+void letterPath(cairo_t* cr, const std::string& letter, double size, double tiltDeg, double cx, double cy) {
+    cairo_select_font_face(cr, "Quicksand", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, letter.c_str(), &e);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, rad(tiltDeg));
+    cairo_move_to(cr, -(e.x_bearing + e.width / 2), -(e.y_bearing + e.height / 2));
+    cairo_text_path(cr, letter.c_str());
+    cairo_set_matrix(cr, &m);
+}
+
+// How far the finished letter (outline included) reaches left and right of its centre.
+std::pair<double, double> letterReach(const std::string& letter, double size, double tiltDeg) {
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 4, 4);
+    cairo_t* cr = cairo_create(scratch);
+    letterPath(cr, letter, size, tiltDeg, 0, 0);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 2 * (kLetterFat + kLetterLine));
+    double x0, y0, x1, y1;
+    cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    return {-x0, x1};
+}
+
+void chunkyLetter(Canvas& c, const std::string& letter, Colour colour, double size, double tiltDeg,
+                  double dx = 0) {
+    const double cx = c.width() / 2.0 + dx, cy = c.height() / 2.0 - 4;
+    const double fat = kLetterFat, line = kLetterLine;
+    auto path = [=](cairo_t* cr) { letterPath(cr, letter, size, tiltDeg, cx, cy); };
     softShadow(c, path, 0, 7, 6, withAlpha(pal::outline, 0.45));
     cairo_t* cr = c.cr();
     auto gradient = [&] {
@@ -538,20 +561,39 @@ const Register splashArt([] {
         glow(c, cx, cy, 240, withAlpha(rgb(0xfff4c8), 0.85));
     });
 
-    // "MIMBO", one chunky letter a file, each tilted its own way.
-    const struct {
+    // "MIMBO", one chunky letter a file, each tilted its own way. The screen drops the letters
+    // centred on fixed x (292, 411, 506, 609, 730) but the glyphs differ in width, so each glyph
+    // sits off its picture's centre by what makes the gaps between neighbours equal.
+    struct BrandLetter {
         const char* letter;
         Colour colour;
-        int width;
         double tilt;
-    } letters[5] = {
-        {"M", pal::red, 150, -6}, {"I", pal::orange, 80, 5}, {"M", pal::green, 150, -3},
-        {"B", pal::blue, 124, 6}, {"O", pal::violet, 142, -5},
+        double screenX;
     };
+    const BrandLetter letters[5] = {
+        {"M", pal::red, -6, 292}, {"I", pal::orange, 5, 411}, {"M", pal::green, -3, 506},
+        {"B", pal::blue, 6, 609}, {"O", pal::violet, -5, 730},
+    };
+    const double letterSize = 128;
+    std::pair<double, double> reach[5];
+    double inkSum = 0;
     for (int i = 0; i < 5; ++i) {
-        auto l = letters[i];
-        image("gfx/SceneSplash/Huruf" + std::to_string(i + 1) + ".png", l.width, 150,
-              [l](Canvas& c) { chunkyLetter(c, l.letter, l.colour, 128, l.tilt); });
+        reach[i] = letterReach(letters[i].letter, letterSize, letters[i].tilt);
+        inkSum += reach[i].first + reach[i].second;
+    }
+    // The word keeps its outer ends where the first and last letters put them.
+    const double left = letters[0].screenX - reach[0].first, right = letters[4].screenX + reach[4].second;
+    const double gap = (right - left - inkSum) / 4;
+    double at = left;
+    for (int i = 0; i < 5; ++i) {
+        const BrandLetter l = letters[i];
+        double inkCentre = at + (reach[i].first + reach[i].second) / 2;
+        double dx = inkCentre - l.screenX - (reach[i].second - reach[i].first) / 2;
+        at += reach[i].first + reach[i].second + gap;
+        // Room for the ink on both sides of the shifted centre, and for the soft shadow.
+        int width = static_cast<int>(std::ceil(2 * (std::max(reach[i].first, reach[i].second) + std::fabs(dx)) + 16));
+        image("gfx/SceneSplash/Huruf" + std::to_string(i + 1) + ".png", width, 150,
+              [l, dx, letterSize](Canvas& c) { chunkyLetter(c, l.letter, l.colour, letterSize, l.tilt, dx); });
     }
 
     image("gfx/SceneSplash/TM.png", 48, 34, [](Canvas& c) {

@@ -34,6 +34,39 @@ void eye(Canvas& c, double x, double y, double rx, double ry, bool closed) {
 
 // --- Pimmy ---
 
+void pimmyPigtail(Canvas& c, double x, double y, double r, double angleDeg) {
+    const double len = r * kPimmyPigtailLength, width = r * 0.64;
+    Saved s(c);
+    cairo_t* cr = c.cr();
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, rad(-angleDeg));
+    // Three plaits, a tuft at the end and the tie at the top.
+    std::vector<Part> parts;
+    Fill hair = Fill::soft(pal::hair);
+    for (int i = 0; i < 3; ++i) {
+        double py = len * (0.18 + 0.28 * i), pr = width * (0.5 - 0.05 * i);
+        parts.push_back({[=](cairo_t* cr) { pathEllipse(cr, 0, py, pr, len * 0.17); }, hair});
+    }
+    parts.push_back({[=](cairo_t* cr) { pathEllipse(cr, 0, len * 0.9, width * 0.42, len * 0.12); }, hair});
+    compound(c, parts);
+    for (int i = 0; i < 2; ++i) {
+        double py = len * (0.32 + 0.28 * i);
+        stroke(
+            c, [=](cairo_t* cr) { cairo_arc(cr, 0, py - width * 0.55, width * 0.45, rad(55), rad(125)); },
+            std::max(2.0, width * 0.08), withAlpha(pal::outline, 0.6));
+    }
+    ellipse(c, 0, len * 0.04, width * 0.36, width * 0.22, Fill::soft(pal::orange),
+            Line::of(std::max(2.5, r * 0.065), pal::outline));
+}
+
+void pimmyBow(Canvas& c, double cx, double cy, double r) {
+    const double bx = cx + r * 0.55, by = cy - r * 0.8;
+    Line line = Line::of(std::max(2.5, r * 0.065), pal::outline);
+    polygon(c, {bx, by, bx - r * 0.3, by - r * 0.16, bx - r * 0.28, by + r * 0.16}, Fill::soft(pal::orange), line);
+    polygon(c, {bx, by, bx + r * 0.3, by - r * 0.16, bx + r * 0.28, by + r * 0.16}, Fill::soft(pal::orange), line);
+    circle(c, bx, by, r * 0.08, Fill::soft(pal::orange), line);
+}
+
 void pimmyArm(Canvas& c, double sx, double sy, double r, double angleDeg) {
     // angleDeg turns the arm away from hanging straight down (positive: to the right).
     double len = r * 1.15, w = r * 0.26;
@@ -99,11 +132,9 @@ void pimmyBody(Canvas& c, double cx, double top, double r, const PimmyLook& look
 
 void pimmyHead(Canvas& c, double cx, double cy, double r, const PimmyLook& look) {
     Fill hair = Fill::soft(pal::hair);
-    // Pigtails behind the head, tied with orange bands.
-    ellipse(c, cx - r * 1.08, cy + r * 0.18, r * 0.36, r * 0.56, hair, Line::outline(), 22);
-    ellipse(c, cx + r * 1.08, cy + r * 0.18, r * 0.36, r * 0.56, hair, Line::outline(), -22);
-    circle(c, cx - r * 0.86, cy - r * 0.26, r * 0.15, Fill::soft(pal::orange));
-    circle(c, cx + r * 0.86, cy - r * 0.26, r * 0.15, Fill::soft(pal::orange));
+    // Her two plaits hang behind the head, tied at the sides and swinging a little outwards.
+    pimmyPigtail(c, cx - r * 0.89, cy - r * 0.3, r, -kPimmyPigtailLean);
+    pimmyPigtail(c, cx + r * 0.89, cy - r * 0.3, r, kPimmyPigtailLean);
     // Face.
     circle(c, cx, cy, r, Fill::vertical(shade(pal::skin, 0.1), pal::skin));
     // Hair cap with a side-swept fringe.
@@ -126,6 +157,7 @@ void pimmyHead(Canvas& c, double cx, double cy, double r, const PimmyLook& look)
     stroke(
         c, [=](cairo_t* cr) { cairo_arc(cr, cx, cy, r * 0.85, rad(215), rad(250)); }, r * 0.08,
         withAlpha(pal::white, 0.35));
+    pimmyBow(c, cx, cy, r);
 
     eye(c, cx - r * 0.36, cy + r * 0.14, r * 0.11, r * 0.16, look.eyesClosed);
     eye(c, cx + r * 0.36, cy + r * 0.14, r * 0.11, r * 0.16, look.eyesClosed);
@@ -159,10 +191,19 @@ void pimmy(Canvas& c, double cx, double baseY, double height, const PimmyLook& l
     double hipY = top + r * 1.5;
     pimmyLeg(c, cx - r * 0.32, hipY, r);
     pimmyLeg(c, cx + r * 0.32, hipY, r);
-    pimmyArm(c, cx - r * 0.5, top + r * 0.22, r, -look.armLeftDeg);
-    pimmyArm(c, cx + r * 0.5, top + r * 0.22, r, look.armRightDeg);
+    // An arm raised above the shoulder waves in front of her pigtail, with its puffed sleeve
+    // drawn again over its root; a lowered arm hangs behind the dress.
+    auto raised = [](double deg) { return deg > 90; };
+    if (!raised(look.armLeftDeg)) pimmyArm(c, cx - r * 0.5, top + r * 0.22, r, -look.armLeftDeg);
+    if (!raised(look.armRightDeg)) pimmyArm(c, cx + r * 0.5, top + r * 0.22, r, look.armRightDeg);
     pimmyBody(c, cx, top, r, look);
     pimmyHead(c, cx, headCy, r, look);
+    for (double side : {-1.0, 1.0}) {
+        double deg = side < 0 ? look.armLeftDeg : look.armRightDeg;
+        if (!raised(deg)) continue;
+        pimmyArm(c, cx + side * r * 0.5, top + r * 0.22, r, side * deg);
+        ellipse(c, cx + side * r * 0.5, top + r * 0.2, r * 0.24, r * 0.2, Fill::soft(look.dress));
+    }
 }
 
 // --- The lamb ---

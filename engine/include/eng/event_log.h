@@ -14,16 +14,24 @@ struct EventField {
     std::string json;
 };
 
-/// JSON string literal for `s` (quotes and escapes included).
+/// JSON string literal for `s` (quotes and escapes included; invalid UTF-8 bytes become U+FFFD).
 std::string jsonQuote(const std::string& s);
 EventField field(const std::string& key, const std::string& value);
 EventField field(const std::string& key, const char* value);
+/// Numbers keep six significant digits, so float values read as they were set (0.35, not
+/// 0.3499999940395355); whole numbers are written without a fraction.
 EventField field(const std::string& key, double value);
 EventField field(const std::string& key, int value);
 EventField field(const std::string& key, unsigned value);
 EventField field(const std::string& key, bool value);
-/// A field whose value is given as raw JSON (an array, an object).
+/// An array of numbers, written as field(key, double) writes each.
+EventField field(const std::string& key, std::initializer_list<double> numbers);
+EventField field(const std::string& key, const std::vector<double>& numbers);
+/// A field whose value is given as JSON (an array, an object); text that is not JSON is
+/// logged and written as null, so one bad caller cannot break a line.
 EventField rawField(const std::string& key, const std::string& json);
+/// The fields as one JSON object, in order.
+std::string jsonObject(const std::vector<EventField>& fields);
 
 class EventLog {
 public:

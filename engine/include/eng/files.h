@@ -22,8 +22,11 @@ public:
 
     // --- Writable storage ---
 
-    /// Overrides the writable folder; an empty string goes back to the default
-    /// ($XDG_DATA_HOME/pimmy/, else ~/.local/share/pimmy/).
+    /// The name of the app's folder in the user's data folder, used by the default writable
+    /// path; set by the app at start-up ("app" until then).
+    static void setDataFolderName(const std::string& name);
+    /// Overrides the writable folder (a relative one is fixed to the working folder now); an
+    /// empty string goes back to the default ($XDG_DATA_HOME/NAME/, else ~/.local/share/NAME/).
     static void setWritablePath(const std::string& dir);
     /// The writable folder, always ending with "/"; created with its parents on first use.
     static std::string writablePath();

@@ -22,6 +22,10 @@ struct TransferLimits {
     int64_t maxBytes = 32ll << 20;
 };
 
+/// The User-Agent every transfer sends ("eng/1.0" until the app names itself at start-up).
+void setUserAgent(const std::string& agent);
+std::string userAgent();
+
 /// True for an absolute http:// or https:// address (scheme case-insensitive), the only
 /// kinds any transfer or redirect may use.
 bool isHttpUrl(const std::string& url);

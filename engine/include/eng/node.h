@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eng/base.h"
@@ -74,9 +75,12 @@ public:
     int getTag() const { return tag_; }
     void setName(const std::string& n) { name_ = n; }
     const std::string& getName() const { return name_; }
-    /// The screen class this node is (set by the app's screen factory), shown in dumps and logs.
-    void setScreenClass(const std::string& c) { screenClass_ = c; }
-    const std::string& screenClass() const { return screenClass_; }
+    /// A named text the node carries for dumps and tools (an app may mark what a node stands
+    /// for); each attribute appears in the node's dump as "key": value. An empty value removes it.
+    void setAttribute(const std::string& key, const std::string& value);
+    /// The attribute's value, or "" when the node has none by that key.
+    const std::string& getAttribute(const std::string& key) const;
+    const std::vector<std::pair<std::string, std::string>>& getAttributes() const { return attributes_; }
 
     // --- Spaces ---
     Affine nodeToParentTransform() const;
@@ -152,7 +156,7 @@ protected:
     bool visible_ = true;
     int tag_ = -1;
     std::string name_;
-    std::string screenClass_;
+    std::vector<std::pair<std::string, std::string>> attributes_;
 
 private:
     Node* parent_ = nullptr;

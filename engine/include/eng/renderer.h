@@ -39,13 +39,25 @@ public:
     virtual void setTarget(Texture* target) = 0;
     /// Read the current target's pixels as RGBA rows top to bottom.
     virtual bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) = 0;
+    /// One picture (the pixel rectangle `source` of `texture`) drawn upright into each of
+    /// `count` target-pixel rectangles (origin top left) with one colour. By default as quads
+    /// through drawGeometry; a backend may have a cheaper way.
+    virtual void drawCopies(Texture* texture, BlendMode mode, Rect source, const Rect* targets, int count,
+                            Color4B color);
     virtual void present() = 0;
+    /// Frees this backend's copy of the texture and clears the texture's handle; the next draw
+    /// makes it again from the texture's pixels. A backend releases every copy it still holds
+    /// when it is destroyed.
+    virtual void releaseTexture(Texture* texture) {}
     /// Number of geometry calls since the last present (for tests and benchmarks).
     int drawCalls = 0;
 };
 
 /// A backend that draws nothing, for benchmarks and logic tests.
 std::unique_ptr<RenderBackend> makeNullBackend(int width, int height);
+/// The headless renderer: draws on the CPU into an offscreen picture of w x h pixels, with
+/// bilinear texture sampling like the window's renderer. Null for an empty size.
+std::unique_ptr<RenderBackend> makeSoftwareBackend(int w, int h);
 
 class Renderer {
 public:
@@ -68,24 +80,41 @@ public:
     /// Valid until the matching commitQuads, which keeps the first `written` of them.
     Vertex* reserveQuads(Texture* texture, BlendMode mode, int maxQuads);
     void commitQuads(int written);
+    /// Draw the pixel rectangle `source` of `texture` upright into each design-space rectangle
+    /// with one colour: the cheap way to stamp one picture many times (a crayon stroke).
+    /// Counts one quad per rectangle.
+    void drawCopies(Texture* texture, BlendMode mode, Rect source, const std::vector<Rect>& designRects,
+                    Color4B color);
     /// Submit what is queued.
     void flush();
     void clear(Color4B c);
 
+    /// Limits drawing to a pixel rectangle of the target (origin top left); within the clip in
+    /// force unless `withinCurrent` is false (a render target starts unclipped). Each push has
+    /// its popClip, which brings back the clip before it.
+    void pushClip(int x, int y, int w, int h, bool withinCurrent = true);
+    void popClip();
+
     int quadsSubmitted = 0;
 
 private:
-    void grow(int quads);
+    struct Clip {
+        int x, y, w, h;
+    };
+    void applyClip();
+    std::vector<Clip> clips_;
 
     RenderBackend* backend_;
     Affine projection_;
     Texture* batchTexture_ = nullptr;
     BlendMode batchMode_ = BlendMode::Normal;
+    void grow(int quads);
     // The batch is written in place: vertices_ only ever grows, vertexCount_ says how much of it
     // is queued, and every quad uses the same six indices, laid down once for the largest batch.
     std::vector<Vertex> vertices_;
     int vertexCount_ = 0;
     std::vector<int> indices_;
+    std::vector<Rect> copyTargets_;
 };
 
 }  // namespace eng

@@ -28,6 +28,9 @@ public:
     static void load();
     /// Forgets the entries held in memory (the file stays); the next use loads again.
     static void reset();
+    /// The first line of the file, naming the app and the format's version; set by the app at
+    /// start-up, before the first use. A file with another first line is judged corrupt.
+    static void setFileHeader(const std::string& header);
     /// Where the entries are stored: the writable folder + "settings.txt".
     static std::string filePath();
 };

@@ -14,6 +14,7 @@ namespace eng {
 
 struct Image;
 struct PendingPixels;
+class RenderBackend;
 
 /// Whether a texture's decoded pixels stay readable on the CPU after upload.
 enum class CpuPixels { DropAfterUpload, Keep };
@@ -53,12 +54,12 @@ public:
     /// Brings back dropped pixels from the texture's file (for a backend that needs them again).
     bool restorePixels();
 
-    // Backend handle, owned by the backend that made it (`backendOwner`): a texture drawn by
-    // another backend is made again there, since a handle only works with its own renderer.
+    // The backend's copy, made and owned by `backendOwner`: whichever of the two goes first
+    // frees it (RenderBackend::releaseTexture), so neither outlives the other's memory. A texture
+    // drawn by another backend is made again there, since a copy only works with its renderer.
     void* backendHandle = nullptr;
-    const void* backendOwner = nullptr;
+    RenderBackend* backendOwner = nullptr;
     bool backendDirty = true;
-    void (*backendDestroy)(void*) = nullptr;
 
 private:
     friend class TextureCache;

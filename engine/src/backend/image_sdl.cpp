@@ -16,6 +16,7 @@
 #define PIMMY_DIRECT_PNG 0
 #endif
 
+#include "backend/sdl_platform.h"
 #include "eng/base.h"
 #include "eng/files.h"
 #include "eng/image.h"
@@ -204,7 +205,7 @@ std::optional<Image> decodeWithSdl(SDL_RWops* rw, size_t byteCount) {
 
 }  // namespace
 
-std::optional<Image> loadImageMemory(const std::string& bytes) {
+std::optional<Image> sdlDecodeImage(const std::string& bytes) {
     if (bytes.empty()) {
         log("image: no data to decode");
         return std::nullopt;
@@ -228,10 +229,9 @@ std::optional<Image> loadImageMemory(const std::string& bytes) {
     return decodeWithSdl(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), bytes.size());
 }
 
-std::optional<Image> loadImageFile(const std::string& path) {
+std::optional<Image> sdlDecodeImageFile(const std::string& full) {
     // Read where it lies: the file is streamed to the decoder, never copied whole first.
-    const std::string full = Files::fullPathForAsset(path);
-    std::FILE* f = path.empty() ? nullptr : std::fopen(full.c_str(), "rbe");
+    std::FILE* f = full.empty() ? nullptr : std::fopen(full.c_str(), "rbe");
     if (!f) {
         log("cannot read %s: %s", full.c_str(), std::strerror(errno));
         return std::nullopt;
@@ -274,9 +274,9 @@ std::optional<Image> loadImageFile(const std::string& path) {
     return img;
 }
 
-bool readImageHeader(const std::string& path, int& width, int& height) {
+bool sdlReadImageHeader(const std::string& full, int& width, int& height) {
 #if PIMMY_DIRECT_PNG
-    std::FILE* f = std::fopen(Files::fullPathForAsset(path).c_str(), "rbe");
+    std::FILE* f = std::fopen(full.c_str(), "rbe");
     if (!f) return false;
     // Signature, then the IHDR chunk: length, type, width and height big-endian.
     unsigned char head[24];
@@ -293,19 +293,14 @@ bool readImageHeader(const std::string& path, int& width, int& height) {
     height = int(h);
     return true;
 #else
-    (void)path;
+    (void)full;
     (void)width;
     (void)height;
     return false;
 #endif
 }
 
-std::string encodePNG(const Image& image) {
-    if (!image.valid()) {
-        log("image: cannot encode a %dx%d image with %zu bytes of pixels", image.width, image.height,
-            image.rgba.size());
-        return "";
-    }
+std::string sdlEncodePNG(const Image& image) {
     // SDL only reads the pixels; the cast is for its C signature.
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
@@ -323,12 +318,6 @@ std::string encodePNG(const Image& image) {
         return "";
     }
     return png;
-}
-
-bool savePNG(const Image& image, const std::string& path) {
-    std::string png = encodePNG(image);
-    if (png.empty()) return false;
-    return Files::writeFileAtomic(path, png);
 }
 
 }  // namespace eng

@@ -1,8 +1,9 @@
-// SDL renderer backends: the window's accelerated renderer and the headless software renderer.
+// The window's SDL renderer backend and its event pump.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "eng/backend.h"
@@ -14,17 +15,19 @@ namespace eng {
 
 namespace {
 
-void destroyTexture(void* handle) {
-    SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
-}
-
 class SdlBackend : public RenderBackend {
 public:
-    SdlBackend(SDL_Renderer* r, SDL_Surface* surface) : renderer_(r), surface_(surface) {
+    explicit SdlBackend(SDL_Renderer* r) : renderer_(r) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info;
+        software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
-    // The renderer outlives every texture: textures may be released at process exit after us.
-    ~SdlBackend() override = default;
+    // Textures still alive (cached ones live to process exit) lose their copies here, before
+    // the renderer that made them goes.
+    ~SdlBackend() override {
+        while (!textures_.empty()) releaseTexture(textures_.back());
+        SDL_DestroyRenderer(renderer_);
+    }
 
     int targetWidth() const override {
         int w = 0, h = 0;
@@ -54,7 +57,7 @@ public:
         if (texture && !t) return;
         SDL_BlendMode blend = mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         if (t) SDL_SetTextureBlendMode(t, blend);
-        if (surface_ && t && tessellate(v, count, idx, indexCount)) {
+        if (software_ && t && tessellate(v, count, idx, indexCount)) {
             v = split_.data();
             count = int(split_.size());
             idx = splitIndices_.data();
@@ -65,7 +68,26 @@ public:
                               sizeof(Vertex), count, idx, indexCount, sizeof(int));
     }
 
-    void prepare(Texture* texture) override { upload(texture); }
+    // One blit per copy: the software renderer copies upright rectangles much faster than it
+    // fills the same pictures as triangles.
+    void drawCopies(Texture* texture, BlendMode mode, Rect source, const Rect* targets, int count,
+                    Color4B color) override {
+        SDL_Texture* t = texture ? upload(texture) : nullptr;
+        if (!t) return;
+        SDL_SetTextureBlendMode(t, mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(t, color.a);
+        const SDL_Rect src{int(source.minX()), int(source.minY()), int(source.size.width), int(source.size.height)};
+        for (int i = 0; i < count; ++i) {
+            // Whole pixels, the nearest to where the quad would lie.
+            const SDL_Rect dst{int(std::lround(targets[i].minX())), int(std::lround(targets[i].minY())),
+                               int(std::lround(targets[i].size.width)), int(std::lround(targets[i].size.height))};
+            SDL_RenderCopy(renderer_, t, &src, &dst);
+        }
+        // Geometry takes its colour from the vertices alone.
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
 
     void setClip(int x, int y, int w, int h) override {
         if (w < 0) {
@@ -96,15 +118,30 @@ public:
     }
 
     void present() override {
-        if (!surface_) SDL_RenderPresent(renderer_);
+        SDL_RenderPresent(renderer_);
         drawCalls = 0;
+    }
+
+    void prepare(Texture* texture) override { upload(texture); }
+
+    void releaseTexture(Texture* tex) override {
+        if (!tex || tex->backendOwner != this) return;
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(tex->backendHandle));
+        tex->backendHandle = nullptr;
+        tex->backendOwner = nullptr;
+        tex->backendDirty = true;
+        textures_.erase(std::remove(textures_.begin(), textures_.end(), tex), textures_.end());
+        if (target_ == tex) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            target_ = nullptr;
+        }
     }
 
     SDL_Renderer* renderer() const { return renderer_; }
 
 private:
-    // SDL's software triangle filler overflows its fixed-point sums on big textured triangles
-    // (a full-screen background crashes it or maps half of it wrongly). Quads are parallelograms,
+    // SDL's software triangle filler (the window's fallback) overflows its fixed-point sums on big textured
+    // triangles (a full-screen background crashes it or maps half of it wrongly). Quads are parallelograms,
     // so cutting them into a grid of small pieces draws exactly the same picture safely.
     bool tessellate(const Vertex* v, int count, const int* idx, int indexCount) {
         constexpr float kPiece = 384.0f;
@@ -145,13 +182,8 @@ private:
     std::vector<int> splitIndices_;
 
     SDL_Texture* upload(Texture* tex) {
+        if (tex->backendOwner && tex->backendOwner != this) tex->backendOwner->releaseTexture(tex);
         auto* t = static_cast<SDL_Texture*>(tex->backendHandle);
-        if (t && tex->backendOwner != renderer_) {
-            // Made by another backend (whose renderer is still alive: renderers are kept).
-            if (tex->backendDestroy) tex->backendDestroy(t);
-            tex->backendHandle = nullptr;
-            t = nullptr;
-        }
         if (!t) {
             int access = tex->isRenderTarget() ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC;
             t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, access, tex->width(), tex->height());
@@ -161,8 +193,8 @@ private:
                 return nullptr;
             }
             tex->backendHandle = t;
-            tex->backendOwner = renderer_;
-            tex->backendDestroy = destroyTexture;
+            tex->backendOwner = this;
+            textures_.push_back(tex);
             tex->backendDirty = !tex->isRenderTarget();
             if (tex->isRenderTarget()) {
                 // A new target starts fully transparent.
@@ -185,14 +217,16 @@ private:
             }
             SDL_UpdateTexture(t, nullptr, tex->pixels().data(), tex->width() * 4);
             tex->backendDirty = false;
+            // The GPU holds the picture now; the CPU copy goes unless it is asked for.
             tex->uploaded();
         }
         return t;
     }
 
     SDL_Renderer* renderer_;
-    SDL_Surface* surface_;
+    bool software_ = false;
     Texture* target_ = nullptr;
+    std::vector<Texture*> textures_;  // every texture holding a copy made by this renderer
 };
 
 KeyCode mapKey(SDL_Keycode k) {
@@ -212,16 +246,21 @@ KeyCode mapKey(SDL_Keycode k) {
 
 class SdlWindow : public Window {
 public:
-    SdlWindow(SDL_Window* w, SDL_Renderer* r) : window_(w), backend_(r, nullptr) {}
-    RenderBackend* backend() override { return &backend_; }
+    SdlWindow(SDL_Window* w, SDL_Renderer* r) : window_(w), backend_(std::make_unique<SdlBackend>(r)) {}
+    // The renderer goes before its window.
+    ~SdlWindow() override {
+        backend_.reset();
+        SDL_DestroyWindow(window_);
+    }
+    RenderBackend* backend() override { return backend_.get(); }
     int pixelWidth() const override {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(backend_.renderer(), &w, &h);
+        SDL_GetRendererOutputSize(backend_->renderer(), &w, &h);
         return w;
     }
     int pixelHeight() const override {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(backend_.renderer(), &w, &h);
+        SDL_GetRendererOutputSize(backend_->renderer(), &w, &h);
         return h;
     }
 
@@ -279,26 +318,11 @@ private:
     }
 
     SDL_Window* window_;
-    SdlBackend backend_;
+    std::unique_ptr<SdlBackend> backend_;
     bool down_ = false;
 };
 
 }  // namespace
-
-std::unique_ptr<RenderBackend> makeSoftwareBackend(int w, int h) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        SDL_Log("offscreen surface failed: %s", SDL_GetError());
-        return nullptr;
-    }
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-    if (!r) {
-        SDL_Log("software renderer failed: %s", SDL_GetError());
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    return std::make_unique<SdlBackend>(r, surface);
-}
 
 std::unique_ptr<Window> Window::open(const std::string& title, int w, int h) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

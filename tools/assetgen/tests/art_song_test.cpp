@@ -14,82 +14,13 @@
 
 #include "kit.h"
 #include "song_words.h"
+#include "test_pictures.h"
 
 using namespace ag;
 using namespace ag::song;
+using namespace ag::pictures;
 
 namespace {
-
-const Asset* findAsset(const std::string& path) {
-    for (const Asset& a : Registry::instance().assets())
-        if (a.path == path) return &a;
-    return nullptr;
-}
-
-// A decoded picture, straight (not premultiplied) alpha 0..255 by pixel.
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint32_t> argb;
-    int alpha(int x, int y) const {
-        if (x < 0 || y < 0 || x >= w || y >= h) return 0;
-        return argb[static_cast<size_t>(y) * w + x] >> 24;
-    }
-    Colour colour(int x, int y) const {
-        uint32_t v = argb[static_cast<size_t>(y) * w + x];
-        double a = (v >> 24) / 255.0;
-        if (a <= 0) return {0, 0, 0, 0};
-        return {((v >> 16) & 255) / 255.0 / a, ((v >> 8) & 255) / 255.0 / a, (v & 255) / 255.0 / a, a};
-    }
-};
-
-struct ReadState {
-    const std::string* bytes;
-    size_t at;
-};
-
-cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
-    auto* st = static_cast<ReadState*>(closure);
-    if (st->at + length > st->bytes->size()) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, st->bytes->data() + st->at, length);
-    st->at += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-Picture decodePng(const std::string& bytes) {
-    Picture p;
-    ReadState st{&bytes, 0};
-    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readBytes, &st);
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_t* img = cairo_image_surface_create(
-            CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
-        cairo_t* cr = cairo_create(img);
-        cairo_set_source_surface(cr, s, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(img);
-        p.w = cairo_image_surface_get_width(img);
-        p.h = cairo_image_surface_get_height(img);
-        p.argb.resize(static_cast<size_t>(p.w) * p.h);
-        const unsigned char* d = cairo_image_surface_get_data(img);
-        int stride = cairo_image_surface_get_stride(img);
-        for (int y = 0; y < p.h; ++y)
-            std::memcpy(&p.argb[static_cast<size_t>(y) * p.w], d + y * stride, p.w * 4);
-        cairo_surface_destroy(img);
-    }
-    cairo_surface_destroy(s);
-    return p;
-}
-
-// Pictures are made once per test run; several checks look at the same ones.
-const Picture& picture(const std::string& path) {
-    static std::map<std::string, Picture> made;
-    auto it = made.find(path);
-    if (it != made.end()) return it->second;
-    const Asset* a = findAsset(path);
-    Picture p;
-    if (a) p = decodePng(a->make());
-    return made.emplace(path, std::move(p)).first->second;
-}
 
 const Placement* placementOf(const std::string& name) {
     for (const Placement& p : placements())
@@ -468,4 +399,148 @@ TEST(SongMusic, FitsTheScreensScheduleAndSitsBelowTheEffects) {
     }
     EXPECT_LT(head, 0.05f);
     EXPECT_LT(tail, 0.05f);
+}
+
+// --- The look of the scenes ---
+
+// The lyric lines are shown centred at design (512, 705), 90 points high: the band from design
+// y 660 to 750 across the whole screen. In the classroom nothing but the bare wall may show
+// behind them, or the words run through the bunting.
+TEST(SongArt, ClassroomWallIsBareBehindTheLyrics) {
+    const Picture& room = picture(std::string(kDir) + "Scene3Background.png");
+    ASSERT_EQ(room.h, 768);
+    int busy = 0;
+    for (int y = static_cast<int>(down(750)); y < static_cast<int>(down(660)); ++y) {
+        Colour wall = room.colour(room.w / 2, y);
+        for (int x = 0; x < room.w; ++x) {
+            Colour p = room.colour(x, y);
+            if (std::abs(p.r - wall.r) + std::abs(p.g - wall.g) + std::abs(p.b - wall.b) > 0.06) ++busy;
+        }
+    }
+    EXPECT_EQ(busy, 0) << "pixels of bunting or props in the lyric band";
+}
+
+// The farm lamb sits facing us with its four legs over its fleece, all from one picture. Each
+// leg must read as a limb in front of the wool: no fleece of its own (a tuft on top made it a
+// stump growing out of the belly), closed by its outline all round, with a hoof at the foot and
+// a soft shadow on the wool behind it.
+TEST(SongArt, FarmLambLegsLieInFrontOfTheFleece) {
+    const Picture& leg = picture(std::string(kDir) + "Scene1LambKaki.png");
+    ASSERT_GT(leg.w, 0);
+    int woolly = 0, shadow = 0;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < leg.h; ++y)
+        for (int x = 0; x < leg.w; ++x) {
+            Colour p = leg.colour(x, y);
+            int a = leg.alpha(x, y);
+            if (a > 200 && p.r > 0.85 && p.g > 0.8 && p.b > 0.7) ++woolly;
+            if (a > 200) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+            if (a > 25 && a < 160 && x > leg.w / 2) ++shadow;
+        }
+    EXPECT_EQ(woolly, 0) << "wool in the leg picture";
+    ASSERT_GE(top, 0);
+    EXPECT_GT(shadow, 20) << "no shadow on the fleece";
+    // The outline closes the leg at its top and its foot.
+    auto darkest = [&](int y) {
+        double best = 1;
+        for (int x = 0; x < leg.w; ++x)
+            if (leg.alpha(x, y) > 200) best = std::min(best, leg.colour(x, y).r);
+        return best;
+    };
+    EXPECT_LT(darkest(top), pal::outline.r + 0.08);
+    EXPECT_LT(darkest(bottom), pal::outline.r + 0.08);
+    // The hoof: the lowest part of the leg is darker than its middle.
+    double middle = leg.colour(leg.w / 2, (top + bottom) / 2).r;
+    double foot = leg.colour(leg.w / 2 - 4, bottom - 5).r;
+    EXPECT_LT(foot, middle - 0.03) << "no hoof";
+}
+
+namespace {
+
+bool isHair(const Colour& p) {
+    return p.a > 0.8 && p.r > 0.35 && p.r < 0.8 && p.g < p.r * 0.75 && p.b < p.g;
+}
+bool isOrange(const Colour& p) {
+    return p.a > 0.8 && p.r > 0.85 && p.g > 0.5 && p.g < 0.9 && p.b < 0.5;
+}
+
+// Where Pimmy's head is drawn: in one of the song's screen-framed parts (screen canvas
+// coordinates, the hair possibly in a second part behind it) or in a picture of its own.
+struct PimmyHead {
+    const char* what;
+    std::vector<std::string> pictures;  // full asset paths
+    double cx, cy, r;                   // in the pictures' shared frame
+    bool screenFramed;
+};
+
+Colour colourAt(const PimmyHead& h, double x, double y, bool (*wanted)(const Colour&)) {
+    Colour found{};
+    for (const std::string& path : h.pictures) {
+        const Picture& pic = picture(path);
+        double px = x, py = y;
+        if (h.screenFramed) {
+            const Placement* p = placementOf(path.substr(std::strlen(kDir)));
+            if (!p) continue;
+            px -= p->left();
+            py -= p->top();
+        }
+        int ix = static_cast<int>(px), iy = static_cast<int>(py);
+        if (ix < 0 || iy < 0 || ix >= pic.w || iy >= pic.h) continue;
+        Colour c = pic.colour(ix, iy);
+        if (wanted(c)) return c;
+        found = c;
+    }
+    return found;
+}
+
+}  // namespace
+
+// One Pimmy in every screen: two plaited pigtails hanging at both sides of her head and an
+// orange bow on her crown, wherever she is drawn (the menu once had short bunches, the song long
+// braids and, turned to the left, a single side braid).
+TEST(PimmyArt, SheHasTheSameHairEverywhere) {
+    const double menuR = 386 / 4.9, loadR = 300 / 4.9;
+    const std::string l6 = kDir;
+    const PimmyHead heads[] = {
+        {"menu", {"gfx/SceneMenu/Chara.png"}, 148, 408 - 386 + menuR * 1.12, menuR, false},
+        {"loading", {"gfx/SceneLoading/BackgroundLoading.png"}, 370, 500 - 300 + loadR * 1.12, loadR, false},
+        {"song farm", {l6 + "Scene1PimmyMooKepala.png", l6 + "Scene1PimmyMooRambut.png"}, 240, 348, 47, true},
+        {"song room", {l6 + "Scene2PimmyMooKepala.png", l6 + "Scene2PimmyMooRambut.png"}, 857, 450, 47, true},
+        {"song school",
+         {l6 + "Scene3PimmyMooKepala.png", l6 + "Scene3PimmyMooRambut.png"},
+         1214,
+         452,
+         48,
+         true},
+    };
+    const double lean = kPimmyPigtailLean * M_PI / 180;
+    for (const PimmyHead& h : heads) {
+        SCOPED_TRACE(h.what);
+        for (const std::string& p : h.pictures) ASSERT_GT(picture(p).w, 0) << p;
+        // Down each pigtail from its tie at the side of the head; a waving arm may cross part
+        // of it, so hair at one of the points will do.
+        for (double side : {-1.0, 1.0}) {
+            bool hair = false;
+            for (double part : {0.45, 0.66, 0.9}) {
+                double along = h.r * kPimmyPigtailLength * part;
+                double x = h.cx + side * (h.r * 0.89 + along * std::sin(lean));
+                double y = h.cy - h.r * 0.3 + along * std::cos(lean);
+                // A few points of slack: the turned head's far pigtail sits a little further back.
+                for (double dx : {-4.0, 0.0, 4.0, 8.0 * side})
+                    hair = hair || isHair(colourAt(h, x + dx, y, isHair));
+            }
+            EXPECT_TRUE(hair) << (side < 0 ? "no pigtail on the left" : "no pigtail on the right");
+        }
+        // Below the pigtails' tufts there is no more hair: they are plaits, not long hair.
+        for (double side : {-1.0, 1.0}) {
+            double x = h.cx + side * (h.r * 0.89 + h.r * 1.5 * std::sin(lean));
+            double y = h.cy - h.r * 0.3 + h.r * 1.6 * std::cos(lean);
+            EXPECT_FALSE(isHair(colourAt(h, x, y, isHair))) << "hair longer than her pigtails";
+        }
+        EXPECT_TRUE(isOrange(colourAt(h, h.cx + h.r * 0.55 + h.r * 0.2, h.cy - h.r * 0.8, isOrange)))
+            << "no bow on her crown";
+    }
 }

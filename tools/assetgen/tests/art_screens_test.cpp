@@ -1,0 +1,141 @@
+// Checks the framing screens' pictures where the screens place them: the settings dialog's link
+// buttons beside its notepad, the exit dialog's buttons on its panel, the splash's evenly spaced
+// brand letters and the menu's studio logo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kit.h"
+#include "test_pictures.h"
+
+using namespace ag;
+using namespace ag::pictures;
+
+namespace {
+
+// A picture as a screen shows it: centred on design point (x, y). Coordinates below are screen
+// pixels of the 1024 x 768 design space, x to the right and y down from the top.
+struct Placed {
+    const Picture* pic;
+    double x, y;
+    double left() const { return x - pic->w / 2.0; }
+    double top() const { return (768 - y) - pic->h / 2.0; }
+    int alpha(double sx, double sy) const {
+        return pic->alpha(static_cast<int>(std::floor(sx - left())),
+                          static_cast<int>(std::floor(sy - top())));
+    }
+    Colour colour(double sx, double sy) const {
+        int px = static_cast<int>(std::floor(sx - left())), py = static_cast<int>(std::floor(sy - top()));
+        if (px < 0 || py < 0 || px >= pic->w || py >= pic->h) return {0, 0, 0, 0};
+        return pic->colour(px, py);
+    }
+};
+
+Placed place(const std::string& path, double x, double y) {
+    const Picture& p = picture(path);
+    EXPECT_GT(p.w, 0) << path;
+    return {&p, x, y};
+}
+
+// Opaque pixels of `top` that lie over opaque pixels of `under`, and all opaque pixels of `top`.
+std::pair<int, int> overlap(const Placed& top, const Placed& under) {
+    int over = 0, all = 0;
+    for (int py = 0; py < top.pic->h; ++py)
+        for (int px = 0; px < top.pic->w; ++px) {
+            if (top.pic->alpha(px, py) < 200) continue;
+            ++all;
+            if (under.alpha(top.left() + px + 0.5, top.top() + py + 0.5) >= 200) ++over;
+        }
+    return {over, all};
+}
+
+bool isCream(const Colour& c) {
+    return c.a > 0.9 && c.r > 0.9 && c.g > 0.85 && c.b > 0.7;
+}
+
+}  // namespace
+
+// The settings dialog puts its notepad at (391, 351) and the five link buttons in a column at
+// x 225: the buttons must leave the page and its rings in sight, and stay big enough for a
+// child's finger.
+TEST(DialogArt, SettingsLinkButtonsLeaveTheNotepadClear) {
+    Placed page = place("gfx/DialogSetting/PanelText.png", 391, 351);
+    const char* names[] = {"Rate", "MoreApps", "Email", "Facebook", "Twitter"};
+    const double ys[] = {523, 437, 351, 265, 179};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(names[i]);
+        for (const char* state : {"1", "2"}) {
+            Placed button =
+                place(std::string("gfx/DialogSetting/Button") + names[i] + state + ".png", 225, ys[i]);
+            EXPECT_EQ(overlap(button, page).first, 0) << "the button covers the notepad";
+            EXPECT_GE(std::min(button.pic->w, button.pic->h), 80);
+        }
+    }
+}
+
+// The exit dialog's close button (891, 633) sits on its panel's corner, not in the air beside it.
+TEST(DialogArt, ExitCloseButtonSitsOnThePanelCorner) {
+    Placed panel = place("gfx/DialogExit/PanelExit.png", 512, 384);
+    Placed close = place("gfx/ButtonClose1.png", 891, 633);
+    auto [over, all] = overlap(close, panel);
+    ASSERT_GT(all, 0);
+    EXPECT_GT(over, all / 6) << "the close button floats outside the panel";
+}
+
+// The exit dialog's two buttons (220 x 100 at y 206) stand on the panel's cream face with some
+// of it showing below them, not on its frame.
+TEST(DialogArt, ExitButtonsStandOnThePanelsFace) {
+    Placed panel = place("gfx/DialogExit/PanelExit.png", 512, 384);
+    for (double x : {376.0, 650.0}) {
+        SCOPED_TRACE(x);
+        const double bottom = 768 - 206 + 50;  // screen y of the buttons' lower edge
+        for (double dx = -100; dx <= 100; dx += 20)
+            for (double below : {2.0, 8.0, 14.0})
+                EXPECT_TRUE(isCream(panel.colour(x + dx, bottom + below))) << dx << " " << below;
+    }
+}
+
+// The splash drops its five brand letters centred on fixed x; the glyphs differ in width, so
+// equal centre steps made uneven gaps. The gaps between the letters' ink must be even.
+TEST(SplashArt, BrandLettersAreEvenlySpaced) {
+    const double xs[] = {292, 411, 506, 609, 730};
+    double left[5], right[5];
+    for (int i = 0; i < 5; ++i) {
+        Placed l = place("gfx/SceneSplash/Huruf" + std::to_string(i + 1) + ".png", xs[i], 450);
+        int x0 = l.pic->w, x1 = -1;
+        for (int py = 0; py < l.pic->h; ++py)
+            for (int px = 0; px < l.pic->w; ++px)
+                if (l.pic->alpha(px, py) > 200) {
+                    x0 = std::min(x0, px);
+                    x1 = std::max(x1, px);
+                }
+        ASSERT_GE(x1, x0) << i;
+        left[i] = l.left() + x0;
+        right[i] = l.left() + x1 + 1;
+    }
+    double smallest = 1e9, largest = -1e9;
+    for (int i = 0; i < 4; ++i) {
+        double gap = left[i + 1] - right[i];
+        smallest = std::min(smallest, gap);
+        largest = std::max(largest, gap);
+    }
+    EXPECT_GT(smallest, 4) << "letters touch";
+    EXPECT_LE(largest - smallest, 4) << "gaps from " << smallest << " to " << largest;
+}
+
+// The menu's studio logo does nothing when tapped, so it must not look like a button: no plate
+// filling its picture (a wordmark leaves most of it clear) and no pressed twin.
+TEST(MenuArt, StudioLogoIsAWordmark) {
+    const Picture& logo = picture("gfx/LogoVorna.png");
+    ASSERT_GT(logo.w, 0);
+    int solid = 0;
+    for (int y = 0; y < logo.h; ++y)
+        for (int x = 0; x < logo.w; ++x)
+            if (logo.alpha(x, y) > 200) ++solid;
+    EXPECT_LT(solid, logo.w * logo.h * 0.5) << "a plate behind the name";
+    EXPECT_EQ(findAsset("gfx/LogoVorna1.png"), nullptr);
+    EXPECT_EQ(findAsset("gfx/LogoVorna2.png"), nullptr);
+}
