@@ -279,6 +279,11 @@ size_t TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+#if defined(__GLIBC__)
+    // Freed pictures leave holes in the heap that the next screen's, of other sizes, do not
+    // fill; give their pages back so a tour of screens does not grow.
+    if (removed) malloc_trim(0);
+#endif
     return removed;
 }
 
