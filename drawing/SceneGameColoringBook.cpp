@@ -259,15 +259,8 @@ bool SceneGameColoringBook::build() {
     buttonSwitch->setPosition(230, 70);
     buttonSwitch->setName("buttonSwitch");
     addPop(buttonSwitch, {1.0f});
-    toolMenu = Menu::createWithArray(
-        {buttonCamera, buttonEraser, buttonDot, buttonDelete, buttonSwitch, arahKanan, arahKiri});
-    toolMenu->setPosition(0, 0);
-    toolMenu->setName("toolMenu");
-    addChild(toolMenu, 10);
-    menu = Menu::createWithArray(makeButtonRows(kRows.buttons));
-    menu->setPosition(0, 0);
-    menu->setName("navigationMenu");
-    addChild(menu, 12);
+    addMenus({buttonCamera, buttonEraser, buttonDot, buttonDelete, buttonSwitch, arahKanan, arahKiri},
+             makeButtonRows(kRows.buttons));
     saved.build(this, buttonOk);
     setRows(kRows.targets, kRows.backButton);
     buttonDot->setSelectedIndex(0);
@@ -285,15 +278,7 @@ void SceneGameColoringBook::playOpening() {
     std::snprintf(line, sizeof line, "gfx/SceneGameColoringBooks/Line%d.png", picture);
     if (!lineArt->initWithFile(line)) eng::log("coloring book: no line art %s", line);
 
-    panelButton->setPositionX(panelButton->getPositionX() - kSlide);
-    panelButton->runAction(moveBy(0.5f, {kSlide, 0}));
-    panelCrayon->setPositionY(panelCrayon->getPositionY() - kSlide);
-    panelCrayon->runAction(
-        sequence({delay(0.5f), moveBy(0.5f, {0, kSlide}), call([this] { afterOpening(); })}));
-    for (Node* arrow : {static_cast<Node*>(arahKanan), static_cast<Node*>(arahKiri)}) {
-        arrow->setPositionY(arrow->getPositionY() - kSlide);
-        arrow->runAction(sequence({delay(0.5f), moveBy(0.5f, {0, kSlide})}));
-    }
+    slideInPanels(panelButton, panelCrayon, arahKanan, arahKiri, [this] { afterOpening(); });
     popInRows();
 }
 
@@ -303,14 +288,9 @@ void SceneGameColoringBook::afterOpening() {
     startPulse(buttonDot);
 }
 
+// Any target without a row of its own builds a fresh coloring book.
 void SceneGameColoringBook::afterClosing() {
-    stopAllActions();
-    VornaAudio::stopAllEffects();
-    VornaAudio::stopBackgroundMusic();
-    VornaAudio::playMainTheme();
-    // Any target without a row of its own builds a fresh coloring book.
-    const TargetRow* row = targetRow();
-    replaceWith(row ? row->screen : "SceneGameColoringBook", 0.2f);
+    leaveFor("SceneGameColoringBook");
 }
 
 // --- Colours and pulses ---

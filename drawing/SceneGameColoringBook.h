@@ -4,6 +4,7 @@
 // picture, a trash that clears it, and ways back to the picture chooser and the main menu.
 #pragma once
 
+#include "drawing/DrawingGame.h"
 #include "drawing/PaletteStrips.h"
 #include "drawing/PictureCapture.h"
 #include "eng/render_texture.h"
@@ -11,7 +12,9 @@
 #include "eng/texture.h"
 #include "screens/Screen.h"
 
-class SceneGameColoringBook : public Screen, public eng::TableViewDataSource, public eng::TableViewDelegate {
+class SceneGameColoringBook : public DrawingGame,
+                              public eng::TableViewDataSource,
+                              public eng::TableViewDelegate {
 public:
     static constexpr int kMaxRegions = 23;
     /// Regions of pictures 1 to 6.
@@ -75,7 +78,6 @@ public:
     eng::TableView* brushStrip = nullptr;
     eng::LayerColor* flash = nullptr;
     SavedPicturePanel saved;
-    eng::Menu* toolMenu = nullptr;
     eng::MenuItemSprite* buttonHome = nullptr;
     eng::MenuItemSprite* buttonCamera = nullptr;
     eng::MenuItemSprite* buttonEraser = nullptr;

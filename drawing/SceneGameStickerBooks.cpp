@@ -128,15 +128,8 @@ bool SceneGameStickerBooks::build() {
     buttonPilihan->setPosition(73, 262);
     buttonPilihan->setName("buttonPilihan");
     addPop(buttonPilihan, {0.4f});
-    toolMenu =
-        Menu::createWithArray({buttonCamera, buttonPilihan, buttonBG, buttonDelete, arahKanan, arahKiri});
-    toolMenu->setPosition(0, 0);
-    toolMenu->setName("toolMenu");
-    addChild(toolMenu, 10);
-    menu = Menu::createWithArray(makeButtonRows(kRows.buttons));
-    menu->setPosition(0, 0);
-    menu->setName("navigationMenu");
-    addChild(menu, 12);
+    addMenus({buttonCamera, buttonPilihan, buttonBG, buttonDelete, arahKanan, arahKiri},
+             makeButtonRows(kRows.buttons));
     saved.build(this, buttonOk);
 
     setRows(kRows.targets, kRows.backButton);
@@ -150,15 +143,7 @@ void SceneGameStickerBooks::playOpening() {
     VornaAudio::playGameTheme();
     VornaAudio::playEffect("sfx/title_bermain2", false);
     frozen = true;
-    panelButton->setPositionX(panelButton->getPositionX() - kSlide);
-    panelButton->runAction(moveBy(0.5f, {kSlide, 0}));
-    panelBrush->setPositionY(panelBrush->getPositionY() - kSlide);
-    panelBrush->runAction(
-        sequence({delay(0.5f), moveBy(0.5f, {0, kSlide}), call([this] { afterOpening(); })}));
-    for (Node* arrow : {static_cast<Node*>(arahKanan), static_cast<Node*>(arahKiri)}) {
-        arrow->setPositionY(arrow->getPositionY() - kSlide);
-        arrow->runAction(sequence({delay(0.5f), moveBy(0.5f, {0, kSlide})}));
-    }
+    slideInPanels(panelButton, panelBrush, arahKanan, arahKiri, [this] { afterOpening(); });
     popInRows();
 }
 
@@ -167,13 +152,9 @@ void SceneGameStickerBooks::afterOpening() {
     brushStrip->setVisible(true);
 }
 
+// Any target without a row of its own builds a fresh sticker book.
 void SceneGameStickerBooks::afterClosing() {
-    stopAllActions();
-    VornaAudio::stopAllEffects();
-    VornaAudio::stopBackgroundMusic();
-    VornaAudio::playMainTheme();
-    const TargetRow* row = targetRow();
-    replaceWith(row ? row->screen : "SceneGameStickerBooks", row ? row->fade : 0.2f);
+    leaveFor("SceneGameStickerBooks");
 }
 
 // --- Colours ---

@@ -5,13 +5,16 @@
 
 #include <vector>
 
+#include "drawing/DrawingGame.h"
 #include "drawing/PaletteStrips.h"
 #include "drawing/PictureCapture.h"
 #include "eng/render_texture.h"
 #include "eng/table_view.h"
 #include "screens/Screen.h"
 
-class SceneGameStickerBooks : public Screen, public eng::TableViewDataSource, public eng::TableViewDelegate {
+class SceneGameStickerBooks : public DrawingGame,
+                              public eng::TableViewDataSource,
+                              public eng::TableViewDelegate {
 public:
     static eng::Scene* scene();
 
@@ -57,7 +60,6 @@ public:
     eng::TableView* brushStrip = nullptr;
     eng::TableView* stickerStrip = nullptr;
     SavedPicturePanel saved;
-    eng::Menu* toolMenu = nullptr;
     eng::MenuItemSprite* buttonHome = nullptr;
     eng::MenuItemSprite* buttonBack = nullptr;
     eng::MenuItemSprite* buttonCamera = nullptr;

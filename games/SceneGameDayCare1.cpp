@@ -6,6 +6,7 @@
 #include "app/ScreenRegistry.h"
 #include "games/DayCareCommon.h"
 #include "games/DayCareLayout.h"
+#include "screens/PlayGame.h"
 #include "services/CustomVar.h"
 #include "services/GlobalVar.h"
 #include "services/VornaRes.h"
@@ -44,16 +45,11 @@ const std::vector<SpriteRow<S>> kToolButtons{
 const ScreenRows<S> kRows{
     {},
     {
-        {&S::buttonHome, "buttonHome", "ButtonHome", {70, 700}, &S::ButtonHomeCallback},
-        {&S::buttonBack, "buttonBack", "ButtonBack", {954, 700}, &S::ButtonBackCallback},
+        playgame::homeButton<S>(),
+        playgame::backButton<S>(),
         {&S::buttonShow, "buttonShow", DC1 "ButtonShow", {141, 308}, &S::ButtonShowCallback},
     },
-    {
-        {0, "SceneMenu", 0.5f},
-        {1, "SceneDialogGame", 0.5f},
-        {2, "SceneResults", 0.5f},
-        {3, "SceneGameDayCare2"},
-    },
+    playgame::targets({{3, "SceneGameDayCare2"}}),
     &S::buttonBack,
 };
 
@@ -229,10 +225,7 @@ void SceneGameDayCare1::playOpening() {
     VornaAudio::playGameTheme();
     if (!CustomVar::habisgosokgigi) VornaAudio::playEffect("sfx/title_bermain4a", false);
     frozen = true;
-    buttonHome->setPosition(-80, 850);
-    buttonHome->runAction(sequence({delay(0.5f), easeBackOut(moveTo(0.5f, {70, 700}))}));
-    buttonBack->setPosition(1104, 850);
-    buttonBack->runAction(sequence({delay(0.5f), easeBackOut(moveTo(0.5f, {954, 700}))}));
+    playgame::slideIn(buttonHome, buttonBack);
     for (int k = 0; k < 4; ++k) gloves[k]->runAction(getAnimateSarungTangan(k + 1));
     schedule([this](float dt) { animGelembung(dt); }, 0.2f, kBubbleTimer);
     afterOpening();

@@ -5,6 +5,7 @@
 
 #include "app/ScreenRegistry.h"
 #include "games/DayCareCommon.h"
+#include "screens/PlayGame.h"
 #include "services/CustomVar.h"
 #include "services/GlobalVar.h"
 #include "services/VornaRes.h"
@@ -17,7 +18,7 @@ using S = SceneGameDayCare2;
 
 const ScreenRows<S> kRows{
     {{&S::background, "background", "SceneGameDayCare2/Gambar1.png", {512, 384}}},
-    {{&S::buttonBack, "buttonBack", "ButtonBack", {954, 700}, &S::ButtonBackCallback}},
+    {playgame::backButton<S>()},
     // Back to a fresh bath screen, directly.
     {{0, "SceneGameDayCare1"}},
     &S::buttonBack,
@@ -79,8 +80,7 @@ void SceneGameDayCare2::playOpening() {
     VornaAudio::playGameTheme();
     VornaAudio::playEffect("sfx/title_bermain4b", false);
     frozen = true;
-    buttonBack->setPosition(1104, 850);
-    buttonBack->runAction(sequence({delay(0.5f), easeBackOut(moveTo(0.5f, {954, 700}))}));
+    playgame::slideIn(nullptr, buttonBack);
     afterOpening();
 }
 
