@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ContactSheet.h"
+#include "app/Monkey.h"
 #include "app/ScreenRegistry.h"
 #include "app/Script.h"
 #include "eng/audio.h"
@@ -48,6 +51,7 @@ struct Options {
     uint32_t seed = 0;
     bool strictAssets = false;
     double duration = -1;
+    long monkey = 0;
 };
 
 const char* kUsage =
@@ -61,7 +65,8 @@ const char* kUsage =
     "  --strict-assets       a missing image, sound or font fails the run\n"
     "  --events FILE         write the event log (JSON lines)\n"
     "  --script FILE|-       run a script of commands (see README)\n"
-    "  --duration S          headless without a script: seconds to run (default 12)\n";
+    "  --duration S          headless without a script: seconds to run (default 12)\n"
+    "  --monkey N            headless: N pseudo-random events across the app, then a report\n";
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -106,6 +111,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--duration") {
             if (!value(v)) return false;
             o.duration = std::atof(v.c_str());
+        } else if (a == "--monkey") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < 1 || n > 1000000000L) {
+                error = "--monkey takes a number of events from 1 to 1000000000";
+                return false;
+            }
+            o.monkey = n;
+            o.headless = true;
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -325,6 +340,10 @@ int runPimmy(int argc, char** argv) {
     Files::setStrictAssets(o.strictAssets);
     Audio::setMissingAssetHandler([](const std::string& name) { Files::reportMissingAsset("sound", name); });
     Audio::setAssetRoot(Files::assetRoot());
+    if (o.monkey > 0 && !o.hasSeed) {
+        o.hasSeed = true;
+        o.seed = std::random_device{}();
+    }
     if (o.hasSeed) seedSharedRandom(o.seed);
     if (!o.events.empty() && !EventLog::open(o.events)) {
         std::fprintf(stderr, "pimmy: cannot write events to %s\n", o.events.c_str());
@@ -370,6 +389,8 @@ int runPimmy(int argc, char** argv) {
         app.applicationDidFinishLaunching(o.start);
 
         ScriptPlayer player(std::move(commands), backend);
+        std::unique_ptr<Monkey> monkey;
+        if (o.monkey > 0) monkey = std::make_unique<Monkey>(o.monkey, o.seed, ScreenRegistry::names());
         long framesLeft = haveScript ? -1 : (o.headless ? long(std::llround((o.duration >= 0 ? o.duration : 12.0) / kFrame)) : -1);
         Uint64 last = SDL_GetPerformanceCounter();
         double pending = 0;
@@ -397,18 +418,28 @@ int runPimmy(int argc, char** argv) {
                     last = SDL_GetPerformanceCounter();
                     pending = 0;
                 }
+            } else if (monkey) {
+                if (monkey->finished()) break;
+                monkey->beforeFrame();
             } else if (framesLeft == 0) {
                 break;
             }
+            const auto stepStart = std::chrono::steady_clock::now();
             director.step(kFrame);
+            if (monkey)
+                monkey->afterFrame(std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
             if (haveScript) player.afterFrame();
             if (framesLeft > 0) --framesLeft;
             if (window) {
                 director.drawFrame();
                 backend->present();
             }
-            if (director.isEnded()) break;
+            if (director.isEnded()) {
+                if (!monkey) break;
+                monkey->appEnded();
+            }
         }
+        if (monkey) code = monkey->report();
         director.reset();
     }
     Audio::end();

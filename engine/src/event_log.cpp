@@ -82,6 +82,7 @@ struct LogState {
     std::vector<std::string> lines;
     size_t keep = 0;
     bool keepSet = false;
+    unsigned long long emitted = 0;
 };
 LogState& state() {
     static LogState s;
@@ -195,6 +196,7 @@ void EventLog::emit(const std::string& kind, const std::vector<EventField>& fiel
         std::fflush(state().file);
     }
     LogState& st = state();
+    ++st.emitted;
     if (st.keep == 0) return;
     // Trimmed in halves, so dropping the oldest costs little per line.
     if (st.lines.size() >= st.keep) {
@@ -216,6 +218,9 @@ void EventLog::keepLines(size_t maxLines) {
     } else if (st.lines.size() > maxLines) {
         st.lines.erase(st.lines.begin(), st.lines.end() - static_cast<std::ptrdiff_t>(maxLines));
     }
+}
+unsigned long long EventLog::emittedCount() {
+    return state().emitted;
 }
 size_t EventLog::keptLinesBound() {
     return state().keep;

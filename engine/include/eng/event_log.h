@@ -56,6 +56,8 @@ public:
     /// another): every test that reads lines() starts here.
     static void clearMemory();
     static constexpr size_t kDefaultKeptLines = 100000;
+    /// Lines emitted since the process started, kept or not (a cheap sign of life).
+    static unsigned long long emittedCount();
 };
 
 }  // namespace eng
