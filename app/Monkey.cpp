@@ -189,7 +189,8 @@ bool Monkey::someTarget(Vec2& p, bool buttonsOnly) {
     if (from.empty()) return false;
     const Rect& b = from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(rng_)];
     // Somewhere inside, nearer the middle, as a finger aims.
-    p = {float(b.midX() + uniform(-0.3, 0.3) * b.size.width), float(b.midY() + uniform(-0.3, 0.3) * b.size.height)};
+    p = {float(b.midX() + uniform(-0.3, 0.3) * b.size.width),
+         float(b.midY() + uniform(-0.3, 0.3) * b.size.height)};
     return true;
 }
 
@@ -223,7 +224,8 @@ void Monkey::nextEvent() {
     // Caches fill as screens are first met; memory is compared from here to the end.
     if (residentWarmMB_ < 0 && sent_ >= total_ / 10) residentWarmMB_ = residentMegabytes();
     if (sent_ % kDirectJumpEvery == 0 && !screens_.empty()) {
-        const std::string& name = screens_[std::uniform_int_distribution<size_t>(0, screens_.size() - 1)(rng_)];
+        const std::string& name =
+            screens_[std::uniform_int_distribution<size_t>(0, screens_.size() - 1)(rng_)];
         ++eventKinds_["direct start"];
         jumpTo(name);
         return;
@@ -304,7 +306,8 @@ void Monkey::beforeFrame() {
                 hold_ = Hold::None;
             }
             return;
-        case Hold::None: break;
+        case Hold::None:
+            break;
     }
     if (gap_ > 0) {
         --gap_;
@@ -326,7 +329,8 @@ void Monkey::afterFrame(double frameSeconds) {
     if (frameSeconds > kSlowFrameSeconds) {
         ++slowFrames_;
         char buf[160];
-        std::snprintf(buf, sizeof buf, "a frame took %.2f s on %s at event %ld", frameSeconds, screen_.c_str(), sent_);
+        std::snprintf(buf, sizeof buf, "a frame took %.2f s on %s at event %ld", frameSeconds,
+                      screen_.c_str(), sent_);
         findings_.push_back(buf);
     }
     const unsigned long long emitted = EventLog::emittedCount();
@@ -334,7 +338,8 @@ void Monkey::afterFrame(double frameSeconds) {
         lastEmitted_ = emitted;
         inputSinceLife_ = false;
         backKeysSinceLife_ = 0;
-    } else if (inputSinceLife_ && backKeysSinceLife_ > 0 && d.getTotalTime() - quietSince_ > kUnresponsiveSeconds) {
+    } else if (inputSinceLife_ && backKeysSinceLife_ > 0 &&
+               d.getTotalTime() - quietSince_ > kUnresponsiveSeconds) {
         ++unresponsive_;
         char buf[160];
         std::snprintf(buf, sizeof buf, "%s ignored input for %.0f s at event %ld", screen_.c_str(),
@@ -359,18 +364,22 @@ int Monkey::report() const {
     std::printf("monkey: seed %u, %ld events in %ld frames (%.0f s of app time)\n", seed_, sent_, frames_,
                 Director::get().getTotalTime());
     std::string kinds;
-    for (const auto& [kind, n] : eventKinds_) kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+    for (const auto& [kind, n] : eventKinds_)
+        kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(n);
     std::printf("monkey: events: %s\n", kinds.c_str());
     std::string screens;
-    for (const auto& [name, n] : visits_) screens += (screens.empty() ? "" : ", ") + name + " " + std::to_string(n);
+    for (const auto& [name, n] : visits_)
+        screens += (screens.empty() ? "" : ", ") + name + " " + std::to_string(n);
     std::printf("monkey: screens visited (%zu): %s\n", visits_.size(), screens.c_str());
     std::printf("monkey: the app ended itself %ld times and was started again at the menu\n", exits_);
-    std::printf("monkey: slowest frame %.3f s; frames over %.0f s: %ld; screens ignoring input for %.0f s: %ld\n",
-                slowest_, kSlowFrameSeconds, slowFrames_, kUnresponsiveSeconds, unresponsive_);
+    std::printf(
+        "monkey: slowest frame %.3f s; frames over %.0f s: %ld; screens ignoring input for %.0f s: %ld\n",
+        slowest_, kSlowFrameSeconds, slowFrames_, kUnresponsiveSeconds, unresponsive_);
     for (const std::string& f : findings_) std::printf("monkey: found: %s (seed %u)\n", f.c_str(), seed_);
-    std::printf("monkey: resident memory %.1f MB at the start, %.1f MB after a tenth of the events, %.1f MB at "
-                "the end\n",
-                residentStartMB_, std::max(0.0, residentWarmMB_), residentMegabytes());
+    std::printf(
+        "monkey: resident memory %.1f MB at the start, %.1f MB after a tenth of the events, %.1f MB at "
+        "the end\n",
+        residentStartMB_, std::max(0.0, residentWarmMB_), residentMegabytes());
     std::printf("monkey: crashes 0, hangs %ld\n", slowFrames_ + unresponsive_);
     std::fflush(stdout);
     return slowFrames_ + unresponsive_ > 0 ? 4 : 0;

@@ -309,6 +309,11 @@ int runPimmy(int argc, char** argv) {
         return 2;
     }
 
+    if (o.monkey > 0 && !o.script.empty()) {
+        std::fprintf(stderr, "pimmy: --monkey plays by itself; it takes no --script\n");
+        return 2;
+    }
+
     registerPlaceholders();
     if (!o.start.empty() && !ScreenRegistry::has(o.start)) {
         std::fprintf(stderr, "pimmy: unknown screen class %s\n", o.start.c_str());

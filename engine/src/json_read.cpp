@@ -87,8 +87,8 @@ bool parseJson(const char* data, size_t size, rapidjson::Document& doc, std::str
                 std::to_string(static_cast<const char*>(std::memchr(data, '\0', size)) - data);
         return false;
     }
-    std::vector<char> copy(data, data + size);
-    copy.push_back('\0');
+    std::vector<char> copy(size + 1, '\0');
+    if (size) std::memcpy(copy.data(), data, size);
     Builder builder(doc.GetAllocator(), maxDepth);
     rapidjson::InsituStringStream in(copy.data());
     rapidjson::Reader reader;
