@@ -135,3 +135,187 @@ TEST_F(HostileFeedTest, ALargeFeedRunsAtMostOneTransferASlotAndReplacedTransfers
     EXPECT_EQ(server.hits("/img/u200.png"), 0) << "a unit replaced before its turn never starts";
     EXPECT_FALSE(VornaCrossAds::isLoaded("u200"));
 }
+
+namespace {
+
+// The feed server's misbehaviours, one a case; each leaves no unit and nothing stored. A failed
+// download is tried again by the retry timer after 25 s; a feed that arrives whole but is no
+// JSON is ignored like any unfit feed, and not retried.
+struct Hostile {
+    const char* name;
+    std::function<void(loopback::Server&, httplib::Response&)> answer;
+    bool downloadFails = true;
+};
+
+// Holds a handler for at most `seconds`, polling the server's end.
+void hold(loopback::Server& server, double seconds) {
+    auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < until && !server.stopping())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+const Hostile kHostile[] = {
+    {"a slow drip",
+     [](loopback::Server& s, httplib::Response& res) {
+         res.set_chunked_content_provider("application/json", [&s](size_t, httplib::DataSink& sink) {
+             hold(s, 0.4);
+             return !s.stopping() && sink.write("{", 1);
+         });
+     }},
+    {"a stall after the headers",
+     [](loopback::Server& s, httplib::Response& res) {
+         res.set_chunked_content_provider("application/json", [&s](size_t, httplib::DataSink& sink) {
+             hold(s, 5);
+             sink.done();
+             return true;
+         });
+     }},
+    {"a reset in the middle of the body",
+     [](loopback::Server&, httplib::Response& res) {
+         res.set_content_provider(1000, "application/json",
+                                  [](size_t offset, size_t, httplib::DataSink& sink) {
+                                      if (offset > 0) return false;  // the connection drops
+                                      return sink.write("{\"ads\":[{\"name_unit\":\"half\"", 27);
+                                  });
+     }},
+    {"a server error", [](loopback::Server&, httplib::Response& res) { res.status = 503; }},
+    {"garbage with 200",
+     [](loopback::Server&, httplib::Response& res) {
+         res.set_content(std::string("\xff\xfe{\x00 not json", 13), "application/json");
+     },
+     false},
+    {"a gigabyte body",
+     [](loopback::Server&, httplib::Response& res) {
+         // Streamed: nothing this large is ever held, by the server or by the app.
+         res.set_content_provider(size_t(1) << 30, "application/json",
+                                  [](size_t, size_t, httplib::DataSink& sink) {
+                                      static const std::string chunk(64 * 1024, ' ');
+                                      return sink.write(chunk.data(), chunk.size());
+                                  });
+     }},
+    {"a redirect to a local file",
+     [](loopback::Server&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); }},
+    {"a redirect to a port where nothing listens",
+     [](loopback::Server&, httplib::Response& res) { res.set_redirect(loopback::refusedUrl("/feed")); }},
+};
+
+}  // namespace
+
+TEST_F(HostileFeedTest, EveryHostileFeedFailsCleanlyAndIsRetriedAfterTwentyFiveSeconds) {
+    std::mutex mutex;
+    const Hostile* current = nullptr;
+    serveFeed([&](int, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(mutex);
+        current->answer(server, res);
+    });
+    for (const Hostile& h : kHostile) {
+        SCOPED_TRACE(h.name);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            current = &h;
+        }
+        VornaCrossAds::reset();
+        // A feed that stops coming is given up on after a second here (15 s in the app).
+        VornaCrossAds::feedLimits.stallSeconds = 1;
+        feedRequests = 0;
+        VornaCrossAds::initWithPackageName(kPackage);
+        if (h.downloadFails) {
+            ASSERT_TRUE(pumpUntil([] { return VornaCrossAds::_isFailedDownload; }));
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return feedRequests == 1 && settled(); }));
+            pumpUntil([] { return false; }, 0.1);
+            EXPECT_FALSE(VornaCrossAds::_isFailedDownload);
+        }
+        EXPECT_TRUE(VornaCrossAds::adsVector.empty());
+        EXPECT_EQ(feedRequests, 1);
+        eng::Scheduler::get().update(24.0);
+        eng::drainMainThreadQueue();
+        EXPECT_EQ(feedRequests, 1) << "no retry before 25 s";
+        eng::Scheduler::get().update(1.0);
+        if (h.downloadFails) {
+            EXPECT_TRUE(pumpUntil([&] { return feedRequests == 2; })) << "one retry at 25 s";
+        } else {
+            pumpUntil([] { return false; }, 0.2);
+            EXPECT_EQ(feedRequests, 1) << "a feed that came whole is not fetched again";
+        }
+        VornaCrossAds::reset();
+        ASSERT_TRUE(waitForWorkers());
+        // Only what a whole download stores (the garbage feed): no temporary, nothing elsewhere.
+        for (const std::string& f : filesLeft())
+            EXPECT_TRUE(f == "settings.txt" || f == "internal/VRNAds.json") << "left behind: " << f;
+    }
+}
+
+TEST_F(HostileFeedTest, NamesMeantToLeaveTheImageFolderStoreNothingOutsideIt) {
+    imagesFlow = true;
+    const std::string img = server.url("/img/x.png");
+    auto unit = [&](const std::string& nameJson) {
+        return R"({"id_unit":1,"name_unit":)" + nameJson + R"(,"url_image":")" + img + "\"}";
+    };
+    const std::string body = "{\"ads\":[" + unit("\"../../escape\"") + "," + unit("\"a/b\"") + "," +
+                             unit("\"..\"") + "," + unit("\".\"") + "," + unit("\"nul\\u0000.png\"") + "," +
+                             unit("\"back\\\\slash\"") + "," + unit("\"" + std::string(10000, 'n') + "\"") +
+                             "," + unit("\"ok\"") + "]}";
+    serveFeed([&](int, httplib::Response& res) { res.set_content(body, "application/json"); });
+    VornaCrossAds::initWithPackageName(kPackage);
+    ASSERT_TRUE(pumpUntil([] { return !VornaCrossAds::adsVector.empty() && settled(); }));
+    ASSERT_TRUE(waitForWorkers());
+    // The 10,000-letter name is kept but its file cannot be made: a logged failure, no file.
+    EXPECT_EQ(VornaCrossAds::adsVector.size(), 2u);
+    EXPECT_TRUE(VornaCrossAds::isLoaded("ok"));
+    EXPECT_EQ(filesLeft(),
+              (std::set<std::string>{"settings.txt", "internal/VRNAds.json", "internal/unit_ok_ads.png"}));
+    // Nothing beside the data folder either.
+    for (const auto& e : fs::directory_iterator(root))
+        EXPECT_TRUE(e.path().filename() == "data" || e.path().filename() == "assets") << e.path();
+}
+
+TEST_F(HostileFeedTest, FiftyThousandUnitsKeepTheSlotsBounded) {
+    const int n = 50000;
+    std::string body = R"({"ads":[)";
+    for (int i = 0; i < n; ++i) {
+        if (i) body += ',';
+        body += R"({"id_unit":)" + std::to_string(i) + R"(,"name_unit":"m)" + std::to_string(i) +
+                R"(","url_image":")" + server.url("/img/m.png") + "\"}";
+    }
+    body += "]}";
+    // More than the app takes over the network (1 MB): a feed this long is refused there...
+    serveFeed([&](int, httplib::Response& res) { res.set_content(body, "application/json"); });
+    VornaCrossAds::initWithPackageName(kPackage);
+    ASSERT_TRUE(pumpUntil([] { return VornaCrossAds::_isFailedDownload; }));
+    EXPECT_TRUE(VornaCrossAds::adsVector.empty());
+    VornaCrossAds::reset();
+    ASSERT_TRUE(waitForWorkers());
+
+    // ...and one read from storage still runs one transfer a slot.
+    VornaCrossAds::_jsonData = body;
+    VornaCrossAds::parseAds();
+    EXPECT_EQ(VornaCrossAds::adsVector.size(), size_t(n));
+    int mostWorkers = 0;
+    imagesFlow = true;
+    pumpUntil(settled, 20, [&] { mostWorkers = std::max(mostWorkers, eng::activeNetworkTransfers()); });
+    EXPECT_TRUE(settled());
+    EXPECT_LE(mostWorkers, VornaCrossAds::kSlots);
+}
+
+TEST(HostileFeedApp, TheFrameLoopKeepsItsPaceWhileTheFeedIsAGigabyte) {
+    loopback::Server server;
+    server.routes().Get("/cross/v2/ads_request/com.vornastudio.pimmylamb/android",
+                        [](const httplib::Request&, httplib::Response& res) {
+                            res.set_content_provider(size_t(1) << 30, "application/json",
+                                                     [](size_t, size_t, httplib::DataSink& sink) {
+                                                         static const std::string chunk(64 * 1024, '[');
+                                                         return sink.write(chunk.data(), chunk.size());
+                                                     });
+                        });
+    const std::string dir = apptest::freshDir("hostile-gigabyte");
+    std::ofstream(dir + "/data/settings.txt")
+        << "# pimmy settings 1\nVORNA_CROSS_SERVER=" << server.url() << "\n# end\n";
+    auto r = apptest::runPimmy("hostile-gigabyte", "sleep 0.5\nwait 1\nsleep 0.5\nwait 1\ndump d.json\n",
+                               "--start SceneMenu", dir);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.read("d.json").find("\"frames\":120"), std::string::npos);
+    EXPECT_NE(r.output.find("failed: larger than 1048576 bytes"), std::string::npos) << r.output;
+    for (const auto& e : fs::recursive_directory_iterator(dir + "/data"))
+        EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
+}

@@ -27,8 +27,13 @@ void fail(int line) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The store writes every set through a file; a memory-backed folder keeps that cheap.
     const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    const std::string dir = std::string(base) + "/pimmy-fuzz-userdata-" + std::to_string(::getpid()) + "/";
+    static const std::string dir =
+        std::string(base) + "/pimmy-fuzz-userdata-" + std::to_string(::getpid()) + "/";
     eng::Files::createDirectories(dir);
+    std::atexit([] {
+        eng::Files::removeFile(dir + "settings.txt");
+        ::rmdir(dir.c_str());
+    });
     eng::Files::setWritablePath(dir);
     VornaUserData::init();
     return 0;
