@@ -1,10 +1,12 @@
 #include "app/Runner.h"
 
-#include <SDL.h>
-
+#include <CLI/CLI.hpp>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -23,13 +25,13 @@
 #include "eng/audio.h"
 #include "eng/backend.h"
 #include "eng/director.h"
-#include "eng/net.h"
 #include "eng/dump.h"
 #include "eng/event_log.h"
 #include "eng/files.h"
 #include "eng/image.h"
 #include "eng/input.h"
 #include "eng/layer.h"
+#include "eng/net.h"
 #include "eng/platform.h"
 #include "eng/renderer.h"
 #include "eng/settings.h"
@@ -42,6 +44,8 @@ using namespace eng;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// The longest headless run: as many frames as the script's waits may count, about a year.
+constexpr double kMaxDuration = double(INT_MAX / 60);
 
 struct Options {
     bool headless = false;
@@ -54,82 +58,71 @@ struct Options {
     long monkey = 0;
 };
 
-const char* kUsage =
-    "usage: pimmy [options]\n"
-    "  --headless            no window or audio device; fixed 1/60 s virtual clock\n"
-    "  --window WxH          frame size in pixels (default 1024x768)\n"
-    "  --start NAME          start at this screen class instead of the splash\n"
-    "  --data-dir DIR        the writable directory (stored settings, saved pictures)\n"
-    "  --assets DIR          the generated asset tree\n"
-    "  --seed N              seed of the shared random generator\n"
-    "  --strict-assets       a missing image, sound or font fails the run\n"
-    "  --events FILE         write the event log (JSON lines)\n"
-    "  --script FILE|-       run a script of commands (see README)\n"
-    "  --duration S          headless without a script: seconds to run (default 12)\n"
-    "  --monkey N            headless: N pseudo-random events across the app, then a report\n";
-
-bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--strict-assets") o.strictAssets = true;
-        else if (a == "--window") {
-            if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 16 ||
-                o.height < 16 || o.width > 8192 || o.height > 8192) {
-                if (error.empty()) error = "--window takes WxH, for example 1280x800";
-                return false;
-            }
-        } else if (a == "--start") {
-            if (!value(o.start)) return false;
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return false;
-        } else if (a == "--assets") {
-            if (!value(o.assets)) return false;
-        } else if (a == "--events") {
-            if (!value(o.events)) return false;
-        } else if (a == "--script") {
-            if (!value(o.script)) return false;
-        } else if (a == "--seed") {
-            if (!value(v)) return false;
-            char* end = nullptr;
-            unsigned long n = std::strtoul(v.c_str(), &end, 10);
-            if (v.empty() || *end) {
-                error = "--seed takes a whole number";
-                return false;
-            }
-            o.hasSeed = true;
-            o.seed = uint32_t(n);
-        } else if (a == "--duration") {
-            if (!value(v)) return false;
-            o.duration = std::atof(v.c_str());
-        } else if (a == "--monkey") {
-            if (!value(v)) return false;
-            char* end = nullptr;
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < 1 || n > 1000000000L) {
-                error = "--monkey takes a number of events from 1 to 1000000000";
-                return false;
-            }
-            o.monkey = n;
-            o.headless = true;
-        } else if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        } else {
-            error = "unknown option " + a;
-            return false;
-        }
+// Parses the command line into `o`. Returns -1 to go on, or the exit code: 0 after --help,
+// 2 for a bad option (CLI11 names it on standard error).
+int parseOptions(int argc, char** argv, Options& o) {
+    CLI::App app{"Pimmy and her Lamb: the app in a window, or headless following a script.", "pimmy"};
+    // An option given twice takes its last value, so a caller can override a default it passed.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string window;
+    app.add_flag("--headless", o.headless, "no window or audio device; fixed 1/60 s virtual clock");
+    app.add_option("--window", window, "frame size in pixels (default 1024x768)")
+        ->option_text("WxH")
+        ->check(
+            [&](const std::string& v) {
+                int w = 0, h = 0;
+                char rest = 0;
+                if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 16 || h < 16 || w > 8192 ||
+                    h > 8192)
+                    return std::string("takes WxH from 16x16 to 8192x8192, for example 1280x800");
+                o.width = w;
+                o.height = h;
+                return std::string();
+            },
+            "WxH");
+    app.add_option("--start", o.start, "start at this screen class instead of the splash")
+        ->option_text("NAME");
+    app.add_option("--data-dir", o.dataDir, "the writable directory (stored settings, saved pictures)")
+        ->option_text("DIR");
+    app.add_option("--assets", o.assets, "the generated asset tree")->option_text("DIR");
+    app.add_option("--seed", o.seed, "seed of the shared random generator")
+        ->option_text("N")
+        ->check(
+            [](const std::string& v) {
+                char* end = nullptr;
+                errno = 0;
+                unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+                bool whole = !v.empty() && v[0] != '-' && *end == 0 && errno == 0 && n <= 0xffffffffull;
+                return whole ? std::string() : std::string("takes a whole number from 0 to 4294967295");
+            },
+            "N");
+    app.add_flag("--strict-assets", o.strictAssets, "a missing image, sound or font fails the run (exit 3)");
+    app.add_option("--events", o.events, "write the event log (JSON lines)")->option_text("FILE");
+    app.add_option("--script", o.script, "run a script of commands (see README); - reads standard input")
+        ->option_text("FILE|-");
+    app.add_option("--duration", o.duration, "headless without a script: seconds to run (default 12)")
+        ->option_text("S")
+        ->check(
+            [](const std::string& v) {
+                char* end = nullptr;
+                double d = std::strtod(v.c_str(), &end);
+                // The run counts its frames in a long: refuse what that cannot hold.
+                bool ok = !v.empty() && *end == 0 && std::isfinite(d) && d >= 0 && d <= kMaxDuration;
+                return ok ? std::string() : std::string("takes seconds, 0 to 35 million (for example 2.5)");
+            },
+            "S");
+    app.add_option("--monkey", o.monkey, "headless: N pseudo-random events across the app, then a report (see README)")
+        ->option_text("N")
+        ->check(CLI::Range(1L, 1000000000L));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
     }
-    return true;
+    o.hasSeed = app.count("--seed") > 0;
+    if (o.monkey > 0) o.headless = true;
+    return -1;
 }
 
 // --- Script execution ---
@@ -174,7 +167,9 @@ private:
     bool run(const ScriptCommand& c) {
         InputDispatcher& in = InputDispatcher::get();
         switch (c.op) {
-            case ScriptCommand::Op::Wait: waitFrames_ = long(std::llround(c.numbers[0] / kFrame)); break;
+            case ScriptCommand::Op::Wait:
+                waitFrames_ = long(std::llround(c.numbers[0] / kFrame));
+                break;
             case ScriptCommand::Op::Sleep:
                 // Real time for the worker threads; the app's clock stands still meanwhile and
                 // what they deliver reaches the app on the next frame.
@@ -194,8 +189,12 @@ private:
                 down_ = true;
                 break;
             }
-            case ScriptCommand::Op::Move: moveTo({c.numbers[0], c.numbers[1]}); break;
-            case ScriptCommand::Op::Up: lift(); break;
+            case ScriptCommand::Op::Move:
+                moveTo({c.numbers[0], c.numbers[1]});
+                break;
+            case ScriptCommand::Op::Up:
+                lift();
+                break;
             case ScriptCommand::Op::Drag: {
                 dragFrom_ = {c.numbers[0], c.numbers[1]};
                 dragTo_ = {c.numbers[2], c.numbers[3]};
@@ -211,10 +210,15 @@ private:
                 in.keyPressed(KeyCode::BACK);
                 in.keyReleased(KeyCode::BACK);
                 break;
-            case ScriptCommand::Op::Pause: CreativeWrapperListener::onAppPaused(); break;
-            case ScriptCommand::Op::Resume: CreativeWrapperListener::onAppResumed(); break;
+            case ScriptCommand::Op::Pause:
+                CreativeWrapperListener::onAppPaused();
+                break;
+            case ScriptCommand::Op::Resume:
+                CreativeWrapperListener::onAppResumed();
+                break;
             case ScriptCommand::Op::Set:
-                if (!GlobalVar::setSharedValue(c.name, c.value)) return fail(c, "unknown value or bad number");
+                if (!GlobalVar::setSharedValue(c.name, c.value))
+                    return fail(c, "unknown value or bad number");
                 break;
             case ScriptCommand::Op::Start: {
                 Scene* s = ScreenRegistry::create(c.name);
@@ -235,7 +239,9 @@ private:
                 if (!out) return fail(c, "dump could not be written");
                 break;
             }
-            case ScriptCommand::Op::Quit: quit_ = true; break;
+            case ScriptCommand::Op::Quit:
+                quit_ = true;
+                break;
         }
         return true;
     }
@@ -256,7 +262,8 @@ private:
         Director::get().drawFrame();
         Image img;
         if (!backend_->readPixels(img.rgba, img.width, img.height)) return false;
-        std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+        std::string dir =
+            path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
         if (!dir.empty()) Files::createDirectories(dir);
         return savePNG(img, path);
     }
@@ -303,11 +310,7 @@ std::string readScript(const std::string& path, bool& ok) {
 
 int runPimmy(int argc, char** argv) {
     Options o;
-    std::string error;
-    if (!parseOptions(argc, argv, o, error)) {
-        std::fprintf(stderr, "pimmy: %s\n%s", error.c_str(), kUsage);
-        return 2;
-    }
+    if (int code = parseOptions(argc, argv, o); code >= 0) return code;
 
     if (o.monkey > 0 && !o.script.empty()) {
         std::fprintf(stderr, "pimmy: --monkey plays by itself; it takes no --script\n");
@@ -338,9 +341,12 @@ int runPimmy(int argc, char** argv) {
     }
 
     // --- Platform ---
+    useSdlPlatform();
     setHeadless(o.headless);
-    if (!o.assets.empty()) Files::setAssetRoot(o.assets);
-    else Files::setAssetRoot(PIMMY_DEFAULT_ASSETS);
+    if (!o.assets.empty())
+        Files::setAssetRoot(o.assets);
+    else
+        Files::setAssetRoot(PIMMY_DEFAULT_ASSETS);
     if (!o.dataDir.empty()) Files::setWritablePath(o.dataDir);
     Files::setStrictAssets(o.strictAssets);
     Audio::setMissingAssetHandler([](const std::string& name) { Files::reportMissingAsset("sound", name); });
@@ -396,22 +402,16 @@ int runPimmy(int argc, char** argv) {
         ScriptPlayer player(std::move(commands), backend);
         std::unique_ptr<Monkey> monkey;
         if (o.monkey > 0) monkey = std::make_unique<Monkey>(o.monkey, o.seed, ScreenRegistry::names());
-        long framesLeft = haveScript ? -1 : (o.headless ? long(std::llround((o.duration >= 0 ? o.duration : 12.0) / kFrame)) : -1);
-        Uint64 last = SDL_GetPerformanceCounter();
-        double pending = 0;
+        long framesLeft =
+            haveScript
+                ? -1
+                : (o.headless ? long(std::llround((o.duration >= 0 ? o.duration : 12.0) / kFrame)) : -1);
+        // Real time drives fixed 1/60 s steps, so timing matches the headless clock.
+        FramePacer pacer(kFrame);
         for (;;) {
             if (window) {
                 if (!window->pumpEvents()) break;
-                // Real time drives fixed 1/60 s steps, so timing matches the headless clock.
-                Uint64 now = SDL_GetPerformanceCounter();
-                pending += double(now - last) / double(SDL_GetPerformanceFrequency());
-                last = now;
-                pending = std::min(pending, 0.25);
-                if (pending < kFrame) {
-                    SDL_Delay(1);
-                    continue;
-                }
-                pending -= kFrame;
+                if (!pacer.stepDue()) continue;
             }
             if (haveScript) {
                 if (!player.beforeFrame()) {
@@ -419,10 +419,8 @@ int runPimmy(int argc, char** argv) {
                     break;
                 }
                 if (player.quit() || player.finished()) break;
-                if (player.takeSlept()) {
-                    last = SDL_GetPerformanceCounter();
-                    pending = 0;
-                }
+                // Time slept in a window is not caught up afterwards.
+                if (player.takeSlept()) pacer.restart();
             } else if (monkey) {
                 if (monkey->finished()) break;
                 monkey->beforeFrame();
@@ -448,10 +446,15 @@ int runPimmy(int argc, char** argv) {
         director.reset();
     }
     Audio::end();
+    director.setRenderer(nullptr);
+    window.reset();
+    offscreen.reset();
+    endSdlPlatform();
     EventLog::close();
 
     if (code == 0 && o.strictAssets && !Files::missingAssets().empty()) {
-        for (const std::string& m : Files::missingAssets()) std::fprintf(stderr, "pimmy: missing asset %s\n", m.c_str());
+        for (const std::string& m : Files::missingAssets())
+            std::fprintf(stderr, "pimmy: missing asset %s\n", m.c_str());
         code = 3;
     }
     return code;

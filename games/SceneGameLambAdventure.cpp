@@ -4,6 +4,7 @@
 
 #include "app/ScreenRegistry.h"
 #include "eng/label.h"
+#include "screens/PlayGame.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
@@ -18,15 +19,8 @@ using S = SceneGameLambAdventure;
 // images are named "On" / "Off", are made in build().
 const ScreenRows<S> kRows{
     {},
-    {
-        {&S::buttonHome, "buttonHome", "ButtonHome", {70, 586}, &S::ButtonHomeCallback},
-        {&S::buttonBack, "buttonBack", "ButtonBack", {954, 586}, &S::ButtonBackCallback},
-    },
-    {
-        {0, "SceneMenu", 0.5f},
-        {1, "SceneDialogGame", 0.5f},
-        {2, "SceneResults", 0.5f},
-    },
+    {playgame::homeButton<S>(), playgame::backButton<S>()},
+    playgame::targets(),
     &S::buttonBack,
 };
 
@@ -40,15 +34,6 @@ struct JumpButton {
 const JumpButton kJumpButtons[] = {
     {&S::button1, "button1", "SceneGameLambAdventure/Button1", {162, 100}, &S::Button1Callback},
     {&S::button2, "button2", "SceneGameLambAdventure/Button2", {857, 100}, &S::Button2Callback},
-};
-
-struct TopButton {
-    MenuItemSprite* S::*field;
-    Vec2 from, to;
-};
-const TopButton kTopButtons[] = {
-    {&S::buttonHome, {-80, 850}, {70, 700}},
-    {&S::buttonBack, {1104, 850}, {954, 700}},
 };
 
 // The run sheet is two columns by four rows, read left to right, top to bottom; the jump
@@ -170,11 +155,7 @@ void SceneGameLambAdventure::playOpening() {
     frozen = true;
     VornaAudio::playGameTheme();
     VornaAudio::playEffect("sfx/title_bermain6", false);
-    for (const TopButton& b : kTopButtons) {
-        MenuItemSprite* item = this->*b.field;
-        item->setPosition(b.from);
-        item->runAction(sequence({delay(0.5f), easeBackOut(moveTo(0.5f, b.to))}));
-    }
+    playgame::slideIn(buttonHome, buttonBack);
     generateBox();
     runAction(sequence({delay(kOpeningSeconds), call([this] { afterOpening(); })}));
 }
@@ -342,20 +323,11 @@ void SceneGameLambAdventure::ButtonBackCallback(Node* sender) {
 }
 
 void SceneGameLambAdventure::afterClosing() {
-    VornaAudio::stopBackgroundMusic();
-    VornaAudio::playMainTheme();
-    // The screen stays on show through the first half of the fade: nothing on it may go on
-    // moving, landing, ticking or sounding meanwhile.
-    stopEverything(this);
-    if (target == 2) {
+    // Nothing may go on moving, landing, ticking or sounding while the screen fades out.
+    playgame::stopForLeaving(this);
+    if (target == playgame::kToResults) {
         GlobalVar::resultsGame = 4;
         GlobalVar::resultsStar = resultForScore(score);
     }
     Screen::afterClosing();
-}
-
-void SceneGameLambAdventure::stopEverything(Node* node) {
-    node->stopAllActions();
-    node->unscheduleAllCallbacks();
-    for (Node* child : node->getChildren()) stopEverything(child);
 }

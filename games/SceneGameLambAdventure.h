@@ -64,8 +64,6 @@ private:
     };
     void setJumpButtonsEnabled(bool enabled);
     void stopTimer();
-    /// Everything still moving on the screen: every node's actions and timers.
-    void stopEverything(eng::Node* node);
 
     Animation runAnim;
     Animation jumpAnim;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/ScreenRegistry.h"
-#include "eng/node_tree.h"
+#include "screens/PlayGame.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
@@ -17,20 +17,10 @@ using S = SceneGameMemory;
 const ScreenRows<S> kRows{
     {{&S::background, nullptr, "SceneGameMemory/Background.png", {512, 384}}},
     // Both slide in from off screen in playOpening.
-    {
-        {&S::buttonHome, "buttonHome", "ButtonHome", {70, 700}, &S::ButtonHomeCallback},
-        {&S::buttonBack, "buttonBack", "ButtonBack", {954, 700}, &S::ButtonBackCallback},
-    },
-    {
-        {0, "SceneMenu", 0.5f},
-        {1, "SceneDialogGame", 0.5f},
-        {2, "SceneResults", 0.5f},
-    },
+    {playgame::homeButton<S>(), playgame::backButton<S>()},
+    playgame::targets(),
     &S::buttonBack,
 };
-
-constexpr Vec2 kHomeRest{70, 700}, kHomeOff{-80, 850};
-constexpr Vec2 kBackRest{954, 700}, kBackOff{1104, 850};
 
 // One stage: its cards in the order they are created, with the card and face scales.
 struct Stage {
@@ -109,14 +99,7 @@ bool SceneGameMemory::build() {
 void SceneGameMemory::playOpening() {
     frozen = true;
     VornaAudio::stopBackgroundMusic();
-    const struct {
-        MenuItemSprite* button;
-        Vec2 off, rest;
-    } slides[] = {{buttonHome, kHomeOff, kHomeRest}, {buttonBack, kBackOff, kBackRest}};
-    for (const auto& s : slides) {
-        s.button->setPosition(s.off);
-        s.button->runAction(sequence({delay(0.5f), easeBackOut(moveTo(0.5f, s.rest))}));
-    }
+    playgame::slideIn(buttonHome, buttonBack);
     runAction(sequence({delay(0.5f), call([this] { start(); })}));
     VornaAudio::playGameTheme();
     sTitle();
@@ -125,12 +108,10 @@ void SceneGameMemory::playOpening() {
 }
 
 void SceneGameMemory::afterClosing() {
-    VornaAudio::stopBackgroundMusic();
-    VornaAudio::playMainTheme();
     // Cards and banners carry their own actions (sounds, the next deal); none may outlive the
     // screen, which keeps running through the first half of the fade.
-    stopActionsInTree(this);
-    if (target == 2) {
+    playgame::stopForLeaving(this);
+    if (target == playgame::kToResults) {
         GlobalVar::resultsStar = 5;
         GlobalVar::resultsGame = 1;
     }

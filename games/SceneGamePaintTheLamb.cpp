@@ -5,8 +5,8 @@
 
 #include "app/ScreenRegistry.h"
 #include "eng/label.h"
-#include "eng/node_tree.h"
 #include "eng/particles.h"
+#include "screens/PlayGame.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
@@ -23,20 +23,11 @@ const ScreenRows<S> kRows{
         {&S::timerPanel, "timerPanel", "SceneGamePaintTheLamb/PanelTimer.png", {513, 692}},
     },
     // Both slide in from off screen in playOpening.
-    {
-        {&S::buttonHome, "buttonHome", "ButtonHome", {70, 700}, &S::ButtonHomeCallback},
-        {&S::buttonBack, "buttonBack", "ButtonBack", {954, 700}, &S::ButtonBackCallback},
-    },
-    {
-        {0, "SceneMenu", 0.5f},
-        {1, "SceneDialogGame", 0.5f},
-        {2, "SceneResults", 0.5f},
-    },
+    {playgame::homeButton<S>(), playgame::backButton<S>()},
+    playgame::targets(),
     &S::buttonBack,
 };
 
-constexpr Vec2 kHomeRest{70, 700}, kHomeOff{-80, 850};
-constexpr Vec2 kBackRest{954, 700}, kBackOff{1104, 850};
 constexpr float kStarX[S::kStars] = {576, 617, 658, 699, 740};
 constexpr float kStarY = 692;
 constexpr Vec2 kTimerLabelAt{367, 694};
@@ -129,14 +120,7 @@ void SceneGamePaintTheLamb::playOpening() {
     VornaAudio::playGameTheme();
     VornaAudio::playEffect("sfx/title_bermain5", false);
 
-    const struct {
-        MenuItemSprite* button;
-        Vec2 off, rest;
-    } slides[] = {{buttonHome, kHomeOff, kHomeRest}, {buttonBack, kBackOff, kBackRest}};
-    for (const auto& s : slides) {
-        s.button->setPosition(s.off);
-        s.button->runAction(sequence({delay(0.5f), easeBackOut(moveTo(0.5f, s.rest))}));
-    }
+    playgame::slideIn(buttonHome, buttonBack);
     // The top bar drops in from 200 points above its place.
     std::vector<Node*> topBar{timerPanel, timerLabel};
     for (Sprite* s : starsOff) topBar.push_back(s);
@@ -157,12 +141,10 @@ void SceneGamePaintTheLamb::afterOpening() {
 }
 
 void SceneGamePaintTheLamb::afterClosing() {
-    VornaAudio::stopBackgroundMusic();
-    VornaAudio::playMainTheme();
     // The clock and every lamb, star and splash stop too: the screen keeps running through the
     // first half of the fade, and a tick must not sound over the next screen.
-    stopActionsInTree(this);
-    if (target == 2) {
+    playgame::stopForLeaving(this);
+    if (target == playgame::kToResults) {
         GlobalVar::resultsStar = starIndex + 1;
         GlobalVar::resultsGame = 3;
     }

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "audio_internal.h"
+#include "platform_backend.h"
 #include "eng/base.h"
 #include "eng/event_log.h"
 
@@ -179,7 +180,7 @@ void Audio::init(bool silent) {
     end();
     std::unique_ptr<Audio> impl;
     if (!silent) {
-        impl = audio_detail::makeSdlAudio();
+        if (platformBackend().openAudioDevice) impl = platformBackend().openAudioDevice();
         if (!impl) log("audio: no audio device, sounds stay silent");
     }
     if (!impl) impl = audio_detail::makeSilentAudio();

@@ -1,5 +1,5 @@
 // Shared pieces of the audio backends: path handling, missing-file reports, effect ids,
-// Ogg lengths and the backend factories.
+// Ogg lengths and the silent backend.
 #pragma once
 
 #include <memory>
@@ -27,8 +27,6 @@ unsigned nextEffectId();
 double oggLength(const std::string& fullPath, std::string* why);
 
 std::unique_ptr<Audio> makeSilentAudio();
-/// The SDL2_mixer backend, or null (logged) when no audio device can be opened.
-std::unique_ptr<Audio> makeSdlAudio();
 
 }  // namespace audio_detail
 }  // namespace eng

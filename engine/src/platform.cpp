@@ -3,17 +3,19 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
 
-#include "backend/message_box.h"
 #include "eng/base.h"
 #include "eng/event_log.h"
 #include "eng/net.h"
+#include "platform_backend.h"
 
 extern char** environ;
 
@@ -72,7 +74,7 @@ bool openURL(const std::string& url) {
 void showMessageBox(const std::string& title, const std::string& text) {
     EventLog::emit("messagebox", {field("title", title), field("text", text)});
     log("message box: %s: %s", title.c_str(), text.c_str());
-    if (!isHeadless()) backend::showSimpleMessageBox(title, text);
+    if (!isHeadless() && platformBackend().showMessageBox) platformBackend().showMessageBox(title, text);
 }
 
 std::mt19937& sharedRandom() {
@@ -107,6 +109,34 @@ std::string userPicturesDir() {
         return value;
     }
     return home == "/" ? "/Pictures" : home + "/Pictures";
+}
+
+// --- Frame pacing ---
+
+namespace {
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+FramePacer::FramePacer(double step, double maxBehind)
+    : step_(step), maxBehind_(maxBehind), last_(secondsNow()) {}
+
+bool FramePacer::stepDue() {
+    double now = secondsNow();
+    pending_ = std::min(pending_ + (now - last_), maxBehind_);
+    last_ = now;
+    if (pending_ < step_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    }
+    pending_ -= step_;
+    return true;
+}
+
+void FramePacer::restart() {
+    pending_ = 0;
+    last_ = secondsNow();
 }
 
 }  // namespace eng

@@ -113,6 +113,37 @@ void RenderTexture::drawNode(Node* node) {
     if (!wasDrawing) end();
 }
 
+void RenderTexture::drawSpriteCopies(Sprite* sprite, const std::vector<Vec2>& positions) {
+    if (!sprite || positions.empty()) return;
+    bool wasDrawing = begun_;
+    if (!wasDrawing) begin();
+    if (begun_) {
+        Texture* t = sprite->getTexture();
+        const bool upright = sprite->getRotation() == 0 && !sprite->isFlippedX() && !sprite->isFlippedY() &&
+                             sprite->getScaleX() > 0 && sprite->getScaleY() > 0 &&
+                             sprite->getChildren().empty();
+        if (!t || !upright) {
+            // Anything else is drawn the ordinary way, once per position.
+            const Vec2 home = sprite->getPosition();
+            for (Vec2 p : positions) {
+                sprite->setPosition(p);
+                sprite->visit(*renderer_, Affine(), 255);
+            }
+            sprite->setPosition(home);
+        } else if (sprite->isVisible() && sprite->getOpacity() > 0) {
+            const Size s = sprite->getContentSize();
+            const float w = s.width * sprite->getScaleX(), h = s.height * sprite->getScaleY();
+            const Vec2 a = sprite->getAnchorPoint();
+            copyRects_.clear();
+            for (Vec2 p : positions) copyRects_.push_back({p.x - a.x * w, p.y - a.y * h, w, h});
+            const Color3B c = sprite->getColor();
+            renderer_->drawCopies(t, sprite->getBlendMode(), sprite->getTextureRect(), copyRects_,
+                                  {c.r, c.g, c.b, sprite->getOpacity()});
+        }
+    }
+    if (!wasDrawing) end();
+}
+
 Image RenderTexture::newImage() {
     Image img;
     Renderer* r = begun_ ? renderer_ : Director::get().getRenderer();

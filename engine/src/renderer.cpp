@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eng/texture.h"
+
 namespace eng {
 
 void Renderer::drawQuad(Texture* texture, BlendMode mode, const Vec2 corners[4], const float uv[8],
@@ -25,6 +27,54 @@ void Renderer::drawQuad(Texture* texture, BlendMode mode, const Vec2 corners[4],
 void Renderer::drawRect(const Vec2 corners[4], Color4B color) {
     static const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
     drawQuad(nullptr, BlendMode::Normal, corners, uv, color);
+}
+
+void Renderer::drawCopies(Texture* texture, BlendMode mode, Rect source, const std::vector<Rect>& designRects,
+                          Color4B color) {
+    if (designRects.empty()) return;
+    const float tw = texture ? float(texture->width()) : 1, th = texture ? float(texture->height()) : 1;
+    if (projection_.b != 0 || projection_.c != 0 || !texture) {
+        // A turned projection does not keep rectangles upright: plain quads then.
+        const float uv[8] = {source.minX() / tw, source.maxY() / th, source.maxX() / tw, source.maxY() / th,
+                             source.maxX() / tw, source.minY() / th, source.minX() / tw, source.minY() / th};
+        for (const Rect& d : designRects) {
+            const Vec2 corners[4] = {
+                {d.minX(), d.minY()}, {d.maxX(), d.minY()}, {d.maxX(), d.maxY()}, {d.minX(), d.maxY()}};
+            drawQuad(texture, mode, corners, uv, color);
+        }
+        return;
+    }
+    flush();
+    copyTargets_.clear();
+    for (const Rect& d : designRects) {
+        const Vec2 a = projection_.apply(d.origin), b = projection_.apply({d.maxX(), d.maxY()});
+        copyTargets_.push_back(
+            {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+    }
+    backend_->drawCopies(texture, mode, source, copyTargets_.data(), int(copyTargets_.size()), color);
+    backend_->drawCalls++;
+    quadsSubmitted += int(copyTargets_.size());
+}
+
+void RenderBackend::drawCopies(Texture* texture, BlendMode mode, Rect source, const Rect* targets, int count,
+                               Color4B color) {
+    const float tw = float(texture->width()), th = float(texture->height());
+    const float u0 = source.minX() / tw, u1 = source.maxX() / tw, v0 = source.minY() / th,
+                v1 = source.maxY() / th;
+    std::vector<Vertex> v;
+    std::vector<int> idx;
+    v.reserve(size_t(count) * 4);
+    idx.reserve(size_t(count) * 6);
+    for (int i = 0; i < count; ++i) {
+        const Rect& t = targets[i];
+        const int base = int(v.size());
+        v.push_back({t.minX(), t.maxY(), color, u0, v1});
+        v.push_back({t.maxX(), t.maxY(), color, u1, v1});
+        v.push_back({t.maxX(), t.minY(), color, u1, v0});
+        v.push_back({t.minX(), t.minY(), color, u0, v0});
+        for (int q : {0, 1, 2, 0, 2, 3}) idx.push_back(base + q);
+    }
+    drawGeometry(texture, mode, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
 void Renderer::flush() {

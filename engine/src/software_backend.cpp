@@ -36,20 +36,32 @@ struct Rgba {
     float r = 0, g = 0, b = 0, a = 0;
 };
 
-Rgba texel(const Source& s, int x, int y) {
+#if defined(__GNUC__)
+#define ENG_HOT_INLINE inline __attribute__((always_inline))
+#else
+#define ENG_HOT_INLINE inline
+#endif
+
+ENG_HOT_INLINE Rgba texel(const Source& s, int x, int y) {
     x = std::clamp(x, 0, s.width - 1);
     y = std::clamp(y, 0, s.height - 1);
     const uint8_t* p = s.rgba + (size_t(y) * s.width + x) * 4;
-    float a = p[3] / 255.0f;
-    return {p[0] / 255.0f * a, p[1] / 255.0f * a, p[2] / 255.0f * a, a};
+    if (p[3] == 0) return {};
+    constexpr float kInv = 1.0f / 255.0f;
+    float a = p[3] * kInv, k = a * kInv;
+    return {p[0] * k, p[1] * k, p[2] * k, a};
 }
 
 // Bilinear sample at texture coordinates u, v in 0..1, clamped to the edge texels. Mixing in
 // premultiplied form keeps the colour of transparent texels from darkening the edges.
-Rgba sample(const Source& s, float u, float v) {
+ENG_HOT_INLINE Rgba sample(const Source& s, float u, float v) {
     float fx = u * s.width - 0.5f, fy = v * s.height - 0.5f;
     int x = int(std::floor(fx)), y = int(std::floor(fy));
     float tx = fx - x, ty = fy - y;
+    // On a texel's centre (a sprite drawn straight at whole pixels) the texel is the answer.
+    constexpr float kNear = 1.0f / 512;
+    if ((tx < kNear || tx > 1 - kNear) && (ty < kNear || ty > 1 - kNear))
+        return texel(s, tx < kNear ? x : x + 1, ty < kNear ? y : y + 1);
     Rgba a = texel(s, x, y), b = texel(s, x + 1, y), c = texel(s, x, y + 1), d = texel(s, x + 1, y + 1);
     auto mix = [&](float pa, float pb, float pc, float pd) {
         return (pa * (1 - tx) + pb * tx) * (1 - ty) + (pc * (1 - tx) + pd * tx) * ty;
@@ -63,13 +75,21 @@ uint8_t toByte(float v) {
 }
 
 // Blends one premultiplied source colour onto a straight-alpha target pixel.
-void blend(uint8_t* dst, const Rgba& s, BlendMode mode) {
+ENG_HOT_INLINE void blend(uint8_t* dst, const Rgba& s, BlendMode mode) {
     if (s.a <= 0) return;
-    float dr = dst[0] / 255.0f, dg = dst[1] / 255.0f, db = dst[2] / 255.0f, da = dst[3] / 255.0f;
+    constexpr float kInv = 1.0f / 255.0f;
+    float dr = dst[0] * kInv, dg = dst[1] * kInv, db = dst[2] * kInv, da = dst[3] * kInv;
     if (mode == BlendMode::Additive) {
         dst[0] = toByte(dr + s.r);
         dst[1] = toByte(dg + s.g);
         dst[2] = toByte(db + s.b);
+        return;
+    }
+    if (s.a >= 1) {
+        dst[0] = toByte(s.r);
+        dst[1] = toByte(s.g);
+        dst[2] = toByte(s.b);
+        dst[3] = 255;
         return;
     }
     // Straight alpha on the target: the colour is mixed as "over", the alpha accumulates.
@@ -85,6 +105,11 @@ void blend(uint8_t* dst, const Rgba& s, BlendMode mode) {
 // edge (the two halves of a quad) exactly one takes them, so no pixel is blended twice.
 bool ownsEdge(const Vertex& a, const Vertex& b) {
     return b.y < a.y || (b.y == a.y && b.x < a.x);
+}
+
+// A count of pixels as an int, kept far inside int's range (a nearly flat edge gives huge ones).
+int pixels(float n) {
+    return int(std::clamp(n, -1e7f, 1e7f));
 }
 
 float edge(const Vertex& a, const Vertex& b, float px, float py) {
@@ -198,35 +223,66 @@ private:
             box.x1 = std::min(box.x1, clip_.x1);
             box.y1 = std::min(box.y1, clip_.y1);
         }
-        int x0 = std::max(box.x0, int(std::floor(std::min({a.x, b.x, c.x}))));
-        int x1 = std::min(box.x1, int(std::ceil(std::max({a.x, b.x, c.x}))) + 1);
-        int y0 = std::max(box.y0, int(std::floor(std::min({a.y, b.y, c.y}))));
-        int y1 = std::min(box.y1, int(std::ceil(std::max({a.y, b.y, c.y}))) + 1);
-        const bool ownBC = ownsEdge(b, c), ownCA = ownsEdge(c, a), ownAB = ownsEdge(a, b);
+        int x0 = std::max(box.x0, pixels(std::floor(std::min({a.x, b.x, c.x}))));
+        int x1 = std::min(box.x1, pixels(std::ceil(std::max({a.x, b.x, c.x}))) + 1);
+        int y0 = std::max(box.y0, pixels(std::floor(std::min({a.y, b.y, c.y}))));
+        int y1 = std::min(box.y1, pixels(std::ceil(std::max({a.y, b.y, c.y}))) + 1);
+        if (x0 >= x1 || y0 >= y1) return;
+
+        // The three edge functions (a's, b's and c's weight times the area) and how they change
+        // from one pixel to the next.
+        const Vertex* from[3] = {&b, &c, &a};
+        const Vertex* to[3] = {&c, &a, &b};
+        float stepX[3];
+        bool owns[3];
+        for (int i = 0; i < 3; ++i) {
+            stepX[i] = -(to[i]->y - from[i]->y);
+            owns[i] = ownsEdge(*from[i], *to[i]);
+        }
+        // Our quads carry one colour on all four corners; then the tint needs no mixing.
+        const bool oneColour = a.color == b.color && b.color == c.color;
+        const float inv = 1.0f / 255.0f, invArea = 1.0f / area;
         for (int y = y0; y < y1; ++y) {
-            float py = y + 0.5f;
+            float py = y + 0.5f, px = x0 + 0.5f;
+            float e[3];
+            for (int i = 0; i < 3; ++i) e[i] = edge(*from[i], *to[i], px, py);
+            // The run of the row inside all three edges, one pixel wider on each side for
+            // rounding; the test below decides each pixel exactly.
+            int xs = x0, xe = x1;
+            for (int i = 0; i < 3 && xs < xe; ++i) {
+                if (stepX[i] > 0)
+                    xs = std::max(xs, x0 + pixels(std::floor(-e[i] / stepX[i])) - 1);
+                else if (stepX[i] < 0)
+                    xe = std::min(xe, x0 + pixels(std::ceil(e[i] / -stepX[i])) + 2);
+                else if (e[i] < 0)
+                    xe = xs;
+            }
+            if (xs >= xe) continue;
+            for (int i = 0; i < 3; ++i) e[i] += stepX[i] * float(xs - x0);
             uint8_t* row = &cv.rgba[size_t(y) * cv.width * 4];
-            for (int x = x0; x < x1; ++x) {
-                float px = x + 0.5f;
-                // Weights of a, b and c at the pixel's centre.
-                float wa = edge(b, c, px, py), wb = edge(c, a, px, py), wc = edge(a, b, px, py);
-                if (wa < 0 || wb < 0 || wc < 0) continue;
-                if ((wa == 0 && !ownBC) || (wb == 0 && !ownCA) || (wc == 0 && !ownAB)) continue;
-                wa /= area;
-                wb /= area;
-                wc /= area;
+            for (int x = xs; x < xe; ++x, e[0] += stepX[0], e[1] += stepX[1], e[2] += stepX[2]) {
+                if (e[0] < 0 || e[1] < 0 || e[2] < 0) continue;
+                if ((e[0] == 0 && !owns[0]) || (e[1] == 0 && !owns[1]) || (e[2] == 0 && !owns[2])) continue;
+                float wa = e[0] * invArea, wb = e[1] * invArea, wc = e[2] * invArea;
                 auto at = [&](float va, float vb, float vc) { return va * wa + vb * wb + vc * wc; };
-                float tint[4] = {at(a.color.r, b.color.r, c.color.r) / 255.0f,
-                                 at(a.color.g, b.color.g, c.color.g) / 255.0f,
-                                 at(a.color.b, b.color.b, c.color.b) / 255.0f,
-                                 at(a.color.a, b.color.a, c.color.a) / 255.0f};
+                float tr, tg, tb, ta;
+                if (oneColour) {
+                    tr = a.color.r * inv;
+                    tg = a.color.g * inv;
+                    tb = a.color.b * inv;
+                    ta = a.color.a * inv;
+                } else {
+                    tr = at(a.color.r, b.color.r, c.color.r) * inv;
+                    tg = at(a.color.g, b.color.g, c.color.g) * inv;
+                    tb = at(a.color.b, b.color.b, c.color.b) * inv;
+                    ta = at(a.color.a, b.color.a, c.color.a) * inv;
+                }
                 Rgba s;
                 if (src) {
                     s = sample(*src, at(a.u, b.u, c.u), at(a.v, b.v, c.v));
-                    s = {s.r * tint[0] * tint[3], s.g * tint[1] * tint[3], s.b * tint[2] * tint[3],
-                         s.a * tint[3]};
+                    s = {s.r * tr * ta, s.g * tg * ta, s.b * tb * ta, s.a * ta};
                 } else {
-                    s = {tint[0] * tint[3], tint[1] * tint[3], tint[2] * tint[3], tint[3]};
+                    s = {tr * ta, tg * ta, tb * ta, ta};
                 }
                 blend(row + size_t(x) * 4, s, mode);
             }

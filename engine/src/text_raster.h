@@ -1,4 +1,4 @@
-// The label's view of the font rasteriser. The SDL_ttf implementation lives in backend/ttf_sdl.cpp,
+// The label's view of the font rasteriser, which the platform backend lends (platform_backend.h),
 // so the scene graph compiles without SDL headers.
 #pragma once
 

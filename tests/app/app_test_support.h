@@ -58,9 +58,11 @@ struct Event {
 
     // The line as JSON (an empty object if it is none).
     const Json& json() const {
-        if (!parsed_) {
+        // Parsed once, and again should the line have been changed since.
+        if (!parsed_ || parsedLine_ != line) {
             parsed_ = std::make_shared<rapidjson::Document>();
             if (parsed_->Parse(line.c_str()).HasParseError() || !parsed_->IsObject()) parsed_->SetObject();
+            parsedLine_ = line;
         }
         return *parsed_;
     }
@@ -92,6 +94,7 @@ struct Event {
 
 private:
     mutable std::shared_ptr<rapidjson::Document> parsed_;
+    mutable std::string parsedLine_;
 };
 
 // --- Tree dumps ---

@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "eng/event_log.h"
 #include "eng/files.h"
 #include "eng/input.h"
+#include "eng/label.h"
 #include "eng/platform.h"
 #include "eng/scheduler.h"
 #include "eng/settings.h"
@@ -226,6 +228,30 @@ protected:
 
     std::string dir;
 };
+
+// A stand-in, while a screen is on its way, shows the name a child reads (never the class
+// name) and its home button and the back key lead back to the screen that opened it.
+TEST_F(ChooserInProcess, AStandInShowsItsTitleAndGoesBackToItsCaller) {
+    ASSERT_TRUE(registerPlaceholder("SceneGameForTestsOnly", "SceneDialogGame", "Puzzle Time"));
+    for (bool backKey : {false, true}) {
+        SCOPED_TRACE(backKey ? "back key" : "home button");
+        eng::Director::get().reset();
+        eng::Director::get().runWithScene(ScreenRegistry::create("SceneGameForTestsOnly"));
+        frames(30);
+        ASSERT_EQ(runningScreen(), "SceneGameForTestsOnly");
+        std::vector<std::string> texts;
+        for (eng::Node* n : eng::Director::get().getRunningScene()->getChildByTag(1)->getChildren())
+            if (auto* label = dynamic_cast<eng::Label*>(n)) texts.push_back(label->getString());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Puzzle Time"), texts.end());
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), "SceneGameForTestsOnly"), texts.end());
+        if (backKey)
+            eng::InputDispatcher::get().keyPressed(eng::KeyCode::BACK);
+        else
+            tapAt({512, 250});
+        frames(2);
+        EXPECT_EQ(runningScreen(), "SceneDialogGame");
+    }
+}
 
 TEST_F(ChooserInProcess, EveryGameFindsItsChoiceAndOnlyTheDayCareStartsAfresh) {
     for (const Tile& t : kTiles) {

@@ -369,38 +369,3 @@ TEST(Placeholders, NeverTakeANameThatIsAlreadyRegistered) {
         EXPECT_TRUE(ScreenRegistry::has(name)) << name;
 }
 
-TEST(Placeholders, ShowTheGamesOwnNameAndGoBackToTheirCaller) {
-    struct Case {
-        const char* name;
-        const char* caller;
-        const char* title;
-    } cases[] = {
-        {"SceneMore", "SceneMenu", "More Apps"},
-        {"SceneGameMemory", "SceneDialogGame", "Memory Cards"},
-        {"SceneGameLambAdventure", "SceneDialogGame", "Lamb Adventure"},
-        {"SceneGameColoringBookPilihGambar", "SceneDialogGame", "Coloring Book"},
-    };
-    int tried = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunLog r =
-            apptest::runPimmy("placeholder", "wait 0.2\ndump d.json\nwait 0.3\ntap 512 250\nwait 0.1\n",
-                              std::string("--start ") + c.name);
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-        Dump d(r.read("d.json"));
-        ASSERT_TRUE(d.ok());
-        auto labelWith = [&](const std::string& text) {
-            return d.find([&](const rapidjson::Value& n) {
-                return std::string(n["kind"].GetString()) == "Label" && n.HasMember("text") &&
-                       text == n["text"].GetString();
-            });
-        };
-        if (!labelWith("This screen is on its way!")) continue;  // the real screen exists by now
-        ++tried;
-        EXPECT_TRUE(labelWith(c.title)) << "the stand-in shows the name a child reads";
-        EXPECT_FALSE(labelWith(c.name)) << "no class name on screen";
-        EXPECT_TRUE(scenes(r).back().has(quoted("to", c.caller))) << scenes(r).back().line;
-        EXPECT_EQ(effects(r, "sfx/touch").size(), 1u);
-    }
-    if (tried == 0) GTEST_SKIP() << "every screen here is real now";
-}

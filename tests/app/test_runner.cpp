@@ -58,7 +58,8 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
 }
 
 TEST(ScriptParse, AZeroByteMakesTheLineBadAndLongLinesAreQuotedShort) {
-    auto zero = parseScript(std::string("wait 0\ntap 1 2\0garbage\n", 25));
+    const char withZero[] = "wait 0\ntap 1 2\0garbage\n";
+    auto zero = parseScript(std::string(withZero, sizeof withZero - 1));
     EXPECT_FALSE(zero.ok());
     EXPECT_NE(zero.error.find("line 2"), std::string::npos) << zero.error;
 

@@ -1,5 +1,5 @@
-// Faults found when the runner was tried as a new user would: stored settings under a relative
-// data folder, and wide frames drawing into their bars.
+// The runner as a new user meets it: its options and their errors, stored settings under a
+// relative data folder, and wide frames that must keep their bars empty.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,4 +61,43 @@ TEST(RunnerFaults, WideFramesKeepTheirBarsBlack) {
         EXPECT_EQ(lit, 0);
         EXPECT_GT(drawn, 0);
     }
+}
+
+// --help lists every option; a bad one is named with what it takes, and the run exits with 2.
+TEST(RunnerOptions, HelpListsEveryOptionAndBadOnesAreNamed) {
+    auto help = apptest::runPimmy("options-help", "", "--help");
+    EXPECT_EQ(help.exitCode, 0) << help.output;
+    for (const char* o : {"--headless", "--window", "--start", "--data-dir", "--assets", "--seed",
+                          "--strict-assets", "--events", "--script", "--duration"})
+        EXPECT_NE(help.output.find(o), std::string::npos) << o;
+
+    struct Case {
+        const char* options;
+        const char* says;
+    } cases[] = {
+        {"--window 12", "--window: takes WxH"},
+        {"--window 100x9000", "--window: takes WxH"},
+        {"--seed abc", "--seed: takes a whole number"},
+        {"--seed -3", "--seed: takes a whole number"},
+        {"--duration -1", "--duration: takes seconds"},
+        // Checked as the frame count it becomes, not only as a number.
+        {"--duration abc", "--duration: takes seconds"},
+        {"--duration inf", "--duration: takes seconds"},
+        {"--duration 1e39", "--duration: takes seconds"},
+        {"--duration 1e12", "--duration: takes seconds"},
+        {"--bogus", "--bogus"},
+        {"--start", "--start"},
+        {"--start NoSuchScreen", "unknown screen class NoSuchScreen"},
+        {"stray", "stray"},
+    };
+    for (const Case& c : cases) {
+        auto r = apptest::runPimmy("options-bad", "wait 0.1\n", c.options);
+        EXPECT_EQ(r.exitCode, 2) << c.options;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.options << ": " << r.output;
+    }
+    // A value given twice takes the last, so a caller can override a default.
+    auto twice = apptest::runPimmy("options-twice", "dump d.json\n",
+                                   "--start SceneLoading --window 640x480 --window 1280x800");
+    ASSERT_EQ(twice.exitCode, 0) << twice.output;
+    EXPECT_EQ(apptest::stringOf(twice.dump("d.json").director(), "policy"), "showAll");
 }

@@ -80,4 +80,6 @@ TEST(EventLogJson, DumpsCarryNodeAttributesAndEscapeNames) {
     EXPECT_STREQ(c["screen"].GetString(), "SceneMenu");
     EXPECT_FALSE(c.HasMember("note"));
     EXPECT_EQ(sceneAttribute(root.get(), "screen"), "SceneMenu");
+    root.reset();
+    drainAutoreleasePool();
 }

@@ -1,54 +1,38 @@
 // assetgen --out DIR: writes the app's whole asset tree.
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "kit.h"
 
-namespace {
-
-void usage() {
-    std::fprintf(stderr,
-                 "usage: assetgen --out DIR [--only TEXT] [--jobs N] [--list]\n"
-                 "  --out DIR    write the asset tree below DIR\n"
-                 "  --only TEXT  build only the assets whose path contains TEXT\n"
-                 "  --jobs N     worker threads (default: all cores)\n"
-                 "  --list       print the registered paths and exit\n");
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     std::string out, only;
     bool list = false;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](const char* name) -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "assetgen: %s needs a value\n", name);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--out")
-            out = value("--out");
-        else if (a == "--only")
-            only = value("--only");
-        else if (a == "--jobs" || a == "-j")
-            jobs = std::atoi(value("--jobs").c_str());
-        else if (a == "--list")
-            list = true;
-        else if (a == "--help" || a == "-h") {
-            usage();
-            return 0;
-        } else {
-            std::fprintf(stderr, "assetgen: unknown argument %s\n", a.c_str());
-            usage();
-            return 2;
-        }
+
+    // Exit codes: 0 done, 1 an asset or a font failed, 2 a bad command line.
+    CLI::App app{"Draws and synthesizes the app's whole asset tree.", "assetgen"};
+    app.add_option("--out", out, "write the asset tree below DIR")->option_text("DIR");
+    app.add_option("--only", only, "build only the assets whose path contains TEXT")->option_text("TEXT");
+    app.add_option("-j,--jobs", jobs, "worker threads (default: all cores)")
+        ->option_text("N")
+        ->check(
+            [](const std::string& v) {
+                return v.find_first_not_of("0123456789") == std::string::npos && std::atoi(v.c_str()) >= 1
+                           ? std::string()
+                           : std::string("takes a whole number of 1 or more");
+            },
+            "N");
+    app.add_flag("--list", list, "print the registered paths and exit");
+    try {
+        app.parse(argc, argv);
+        if (out.empty() && !list) throw CLI::RequiredError("--out");
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
     }
 
     const ag::Registry& reg = ag::Registry::instance();
@@ -59,11 +43,6 @@ int main(int argc, char** argv) {
         for (const ag::Asset& a : reg.assets()) std::printf("%s\n", a.path.c_str());
         return 0;
     }
-    if (out.empty()) {
-        usage();
-        return 2;
-    }
-
     try {
         // Resolve the fonts once up front: a missing font is an error, not a fallback.
         ag::requireFont("Quicksand");

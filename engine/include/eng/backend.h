@@ -1,5 +1,7 @@
-// The desktop window with SDL's accelerated renderer. It draws through the same Renderer code
-// path as the headless software renderer (renderer.h).
+// The SDL platform: the desktop window with SDL's accelerated renderer (drawing through the
+// same Renderer code path as the headless software renderer of renderer.h), and the image
+// codecs, font rasteriser, audio device and message boxes the engine core uses. These live in
+// the `eng_sdl` library; everything else of the engine runs without SDL.
 #pragma once
 
 #include <functional>
@@ -9,6 +11,14 @@
 #include "eng/renderer.h"
 
 namespace eng {
+
+/// Makes SDL the engine's platform: pictures, fonts, the audio device and message boxes. Call
+/// once at start-up, before anything is loaded; without it pictures and fonts fail (logged),
+/// sound is silent and message boxes are only recorded.
+void useSdlPlatform();
+/// Closes what the platform holds (open fonts, SDL's subsystems) and takes it out of the
+/// engine. Call once at exit, after the window and the audio have ended.
+void endSdlPlatform();
 
 // A desktop window and its event pump.
 class Window {

@@ -28,4 +28,22 @@ void seedSharedRandom(uint32_t seed);
 /// The user's pictures folder: XDG_PICTURES_DIR from user-dirs.dirs, else ~/Pictures.
 std::string userPicturesDir();
 
+// Paces a window's frame loop by the real clock: steps of one fixed length fall due as time
+// passes, so a window runs at the pace of the headless clock. After a stall (a dragged window,
+// a breakpoint) at most `maxBehind` seconds are caught up.
+class FramePacer {
+public:
+    explicit FramePacer(double step, double maxBehind = 0.25);
+    /// True when the next step is due (and counts it); otherwise waits about a millisecond
+    /// and returns false.
+    bool stepDue();
+    /// Forgets the time that passed so far, so nothing of it is caught up (after a deliberate pause).
+    void restart();
+
+private:
+    double step_, maxBehind_;
+    double pending_ = 0;
+    double last_;
+};
+
 }  // namespace eng

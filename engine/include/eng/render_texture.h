@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "eng/image.h"
 #include "eng/node.h"
@@ -33,6 +34,10 @@ public:
     /// Draws `node` with its own transform in design space, as if its parent sat at the origin.
     /// Outside begin/end it begins and ends around the drawing.
     void drawNode(Node* node);
+    /// Draws `sprite` once at each of `positions` (its parent taken to sit at the origin), as
+    /// fast as the backend can: one call for all when the sprite is upright and unflipped.
+    /// Outside begin/end it begins and ends around the drawing.
+    void drawSpriteCopies(Sprite* sprite, const std::vector<Vec2>& positions);
     /// The texture's pixels (rows top to bottom); an empty image without a renderer.
     Image newImage();
     /// Writes the pixels as PNG to Files::writablePath() + name, then calls `done` on a later
@@ -58,6 +63,7 @@ private:
     bool begun_ = false;
     Affine savedProjection_;
     Renderer* renderer_ = nullptr;  // the renderer between begin and end
+    std::vector<Rect> copyRects_;
 };
 
 }  // namespace eng

@@ -37,6 +37,11 @@ public:
     virtual void setTarget(Texture* target) = 0;
     /// Read the current target's pixels as RGBA rows top to bottom.
     virtual bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) = 0;
+    /// One picture (the pixel rectangle `source` of `texture`) drawn upright into each of
+    /// `count` target-pixel rectangles (origin top left) with one colour. By default as quads
+    /// through drawGeometry; a backend may have a cheaper way.
+    virtual void drawCopies(Texture* texture, BlendMode mode, Rect source, const Rect* targets, int count,
+                            Color4B color);
     virtual void present() = 0;
     /// Frees this backend's copy of the texture and clears the texture's handle; the next draw
     /// makes it again from the texture's pixels. A backend releases every copy it still holds
@@ -68,6 +73,11 @@ public:
     void drawQuad(Texture* texture, BlendMode mode, const Vec2 corners[4], const float uv[8], Color4B color);
     /// Queue a plain coloured rectangle (an untextured quad).
     void drawRect(const Vec2 corners[4], Color4B color);
+    /// Draw the pixel rectangle `source` of `texture` upright into each design-space rectangle
+    /// with one colour: the cheap way to stamp one picture many times (a crayon stroke).
+    /// Counts one quad per rectangle.
+    void drawCopies(Texture* texture, BlendMode mode, Rect source, const std::vector<Rect>& designRects,
+                    Color4B color);
     /// Submit what is queued.
     void flush();
     void clear(Color4B c);
@@ -93,6 +103,7 @@ private:
     BlendMode batchMode_ = BlendMode::Normal;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<Rect> copyTargets_;
 };
 
 }  // namespace eng

@@ -278,11 +278,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Audio> makeSdlAudio() {
-    auto audio = std::make_unique<SdlAudio>();
+}  // namespace audio_detail
+
+std::unique_ptr<Audio> sdlOpenAudio() {
+    auto audio = std::make_unique<audio_detail::SdlAudio>();
     if (!audio->open()) return nullptr;
     return audio;
 }
 
-}  // namespace audio_detail
 }  // namespace eng

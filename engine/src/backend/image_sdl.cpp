@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "backend/sdl_platform.h"
 #include "eng/base.h"
 #include "eng/files.h"
 #include "eng/image.h"
@@ -64,7 +65,7 @@ SDL_RWops* writeToString(std::string* out) {
 }
 }  // namespace
 
-std::optional<Image> loadImageMemory(const std::string& bytes) {
+std::optional<Image> sdlDecodeImage(const std::string& bytes) {
     if (bytes.empty()) {
         log("image: no data to decode");
         return std::nullopt;
@@ -104,20 +105,7 @@ std::optional<Image> loadImageMemory(const std::string& bytes) {
     return img;
 }
 
-std::optional<Image> loadImageFile(const std::string& path) {
-    auto bytes = Files::readFile(path);
-    if (!bytes) return std::nullopt;
-    auto img = loadImageMemory(*bytes);
-    if (!img) log("image: %s is broken", Files::fullPathForAsset(path).c_str());
-    return img;
-}
-
-std::string encodePNG(const Image& image) {
-    if (!image.valid()) {
-        log("image: cannot encode a %dx%d image with %zu bytes of pixels", image.width, image.height,
-            image.rgba.size());
-        return "";
-    }
+std::string sdlEncodePNG(const Image& image) {
     // SDL only reads the pixels; the cast is for its C signature.
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
@@ -135,12 +123,6 @@ std::string encodePNG(const Image& image) {
         return "";
     }
     return png;
-}
-
-bool savePNG(const Image& image, const std::string& path) {
-    std::string png = encodePNG(image);
-    if (png.empty()) return false;
-    return Files::writeFileAtomic(path, png);
 }
 
 }  // namespace eng

@@ -68,6 +68,27 @@ public:
                               sizeof(Vertex), count, idx, indexCount, sizeof(int));
     }
 
+    // One blit per copy: the software renderer copies upright rectangles much faster than it
+    // fills the same pictures as triangles.
+    void drawCopies(Texture* texture, BlendMode mode, Rect source, const Rect* targets, int count,
+                    Color4B color) override {
+        SDL_Texture* t = texture ? upload(texture) : nullptr;
+        if (!t) return;
+        SDL_SetTextureBlendMode(t, mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(t, color.a);
+        const SDL_Rect src{int(source.minX()), int(source.minY()), int(source.size.width), int(source.size.height)};
+        for (int i = 0; i < count; ++i) {
+            // Whole pixels, the nearest to where the quad would lie.
+            const SDL_Rect dst{int(std::lround(targets[i].minX())), int(std::lround(targets[i].minY())),
+                               int(std::lround(targets[i].size.width)), int(std::lround(targets[i].size.height))};
+            SDL_RenderCopy(renderer_, t, &src, &dst);
+        }
+        // Geometry takes its colour from the vertices alone.
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
+
     void setClip(int x, int y, int w, int h) override {
         if (w < 0) {
             SDL_RenderSetClipRect(renderer_, nullptr);

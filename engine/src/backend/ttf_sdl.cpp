@@ -9,8 +9,8 @@
 #include <tuple>
 #include <utility>
 
+#include "backend/sdl_platform.h"
 #include "eng/files.h"
-#include "text_raster.h"
 
 namespace eng {
 namespace text {
@@ -27,9 +27,10 @@ struct FontKey {
 };
 
 // A failed open is remembered as nullptr, so a missing file is not searched for on every change.
+// Never destroyed: endSdlPlatform closes the fonts, possibly during static destruction.
 std::map<FontKey, TTF_Font*>& fonts() {
-    static std::map<FontKey, TTF_Font*> cache;
-    return cache;
+    static auto* cache = new std::map<FontKey, TTF_Font*>;
+    return *cache;
 }
 
 bool ensureInit() {
@@ -179,7 +180,7 @@ void renderLine(Bitmap& dst, TTF_Font* font, const std::string& line, Color4B c,
 
 }  // namespace
 
-bool measure(const std::string& utf8, const Style& style, int& width, int& height) {
+bool sdlMeasure(const std::string& utf8, const Style& style, int& width, int& height) {
     Layout l;
     TTF_Font* font = nullptr;
     width = height = 0;
@@ -189,7 +190,7 @@ bool measure(const std::string& utf8, const Style& style, int& width, int& heigh
     return true;
 }
 
-bool rasterise(const std::string& utf8, const Style& style, Bitmap& out) {
+bool sdlRasterise(const std::string& utf8, const Style& style, Bitmap& out) {
     Layout l;
     TTF_Font* font = nullptr;
     out = Bitmap{};
@@ -212,7 +213,7 @@ bool rasterise(const std::string& utf8, const Style& style, Bitmap& out) {
     return true;
 }
 
-void closeFonts() {
+void sdlCloseFonts() {
     for (auto& [k, f] : fonts())
         if (f) TTF_CloseFont(f);
     fonts().clear();

@@ -1,0 +1,26 @@
+// What the two drawing games share around their own tools: a menu of tools under a menu of the
+// ways out, the opening that slides the button panel in from the left and the colour strip's
+// panel and arrows up from below, and leaving for the main theme.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "screens/Screen.h"
+
+class DrawingGame : public Screen {
+public:
+    /// The tools (z 10) under the ways out (`menu`, z 12), so a way out always wins a touch.
+    eng::Menu* toolMenu = nullptr;
+
+protected:
+    void addMenus(const std::vector<eng::MenuItem*>& tools, const std::vector<eng::MenuItem*>& waysOut);
+    /// The button panel slides in from the left at once; the strip's panel and its arrows rise
+    /// after 0.5 s, and `ready` runs once they are in.
+    void slideInPanels(eng::Node* buttonPanel, eng::Node* stripPanel, eng::Node* arrowRight,
+                       eng::Node* arrowLeft, std::function<void()> ready);
+    /// Stops the screen, gives the game music way to the main theme and goes to the target's
+    /// row; a target without a row builds `again` afresh.
+    void leaveFor(const std::string& again);
+};
