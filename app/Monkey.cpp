@@ -21,6 +21,7 @@
 #include "eng/input.h"
 #include "eng/layer.h"
 #include "eng/menu.h"
+#include "eng/texture.h"
 #include "host/CreativeWrapperListener.h"
 
 using namespace eng;
@@ -221,8 +222,13 @@ void Monkey::jumpTo(const std::string& screen) {
 void Monkey::nextEvent() {
     g_event = ++sent_;
     gap_ = frames(0.03, 0.25);
-    // Caches fill as screens are first met; memory is compared from here to the end.
-    if (residentWarmMB_ < 0 && sent_ >= total_ / 10) residentWarmMB_ = residentMegabytes();
+    // Caches fill as screens are first met, the rare ones late: memory is compared from half
+    // way to the end.
+    if (residentTenthMB_ < 0 && sent_ >= total_ / 10) residentTenthMB_ = residentMegabytes();
+    if (residentWarmMB_ < 0 && sent_ >= total_ / 2) {
+        residentWarmMB_ = residentMegabytes();
+        texturesWarm_ = TextureCache::get().size();
+    }
     if (sent_ % kDirectJumpEvery == 0 && !screens_.empty()) {
         const std::string& name =
             screens_[std::uniform_int_distribution<size_t>(0, screens_.size() - 1)(rng_)];
@@ -380,6 +386,8 @@ int Monkey::report() const {
         "monkey: resident memory %.1f MB at the start, %.1f MB after a tenth of the events, %.1f MB at "
         "the end\n",
         residentStartMB_, std::max(0.0, residentWarmMB_), residentMegabytes());
+    std::printf("monkey: textures cached: %zu after half the events, %zu at the end\n", texturesWarm_,
+                TextureCache::get().size());
     std::printf("monkey: crashes 0, hangs %ld\n", slowFrames_ + unresponsive_);
     std::fflush(stdout);
     return slowFrames_ + unresponsive_ > 0 ? 4 : 0;

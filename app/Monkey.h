@@ -86,7 +86,9 @@ private:
     double quietSince_ = 0;
     bool inputSinceLife_ = false;
     long backKeysSinceLife_ = 0;
+    double residentTenthMB_ = -1;
     double residentWarmMB_ = -1;
+    size_t texturesWarm_ = 0;
     double residentStartMB_ = 0;
 
     struct Watchdog;
