@@ -159,7 +159,19 @@ void DesktopHost::copyFileToSD(const std::string& path, const std::string& fileN
         return;
     }
     const std::string folder = picturesFolder();
-    const std::string dest = folder + fileName;
+    // A different picture already under this name (saved before the app's data was lost) is
+    // the child's too: this one goes beside it as "name (2).png", "name (3).png", ...
+    const size_t dot = fileName.rfind('.');
+    const std::string stem = fileName.substr(0, dot),
+                      extension = dot == std::string::npos ? "" : fileName.substr(dot);
+    std::string dest = folder + fileName;
+    for (int n = 2; eng::Files::isFileExist(dest) && eng::Files::readFile(dest) != bytes; ++n) {
+        if (n > 9999) {
+            eng::log("copy to pictures failed: no free name for %s", fileName.c_str());
+            return;
+        }
+        dest = folder + stem + " (" + std::to_string(n) + ")" + extension;
+    }
     if (!eng::Files::createDirectories(folder) || !eng::Files::writeFileAtomic(dest, *bytes)) {
         eng::log("copy to pictures failed: cannot write %s", dest.c_str());
         return;

@@ -128,8 +128,9 @@ TEST_P(DrawingExits, LeaveOnceToTheirScreenWithTheirFade) {
     EXPECT_EQ(hs[1].fade, e.fade);
     EXPECT_FALSE(apptest::effects(r, "sfx/touch").empty());
     // Both games stop their music as they leave, so the main theme can start again.
-    if (std::string(e.screen) != "SceneGameColoringBookPilihGambar")
+    if (std::string(e.screen) != "SceneGameColoringBookPilihGambar") {
         EXPECT_FALSE(r.find({quoted("op", "stopMusic")}).empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawing, DrawingExits, ::testing::ValuesIn(kExits), [](const auto& info) {

@@ -69,9 +69,15 @@ TEST(DayCareBath, EachSpotTakesThreeSoapFifteenShowerAndNineTowelRubs) {
     for (const char* f : {"soapDone.json", "showerDone.json", "towelDone.json"}) {
         Dump d = dumpOf(r, f);
         for (int k = 0; k < kSpots; ++k) {
-            if (std::string(f) == "soapDone.json") EXPECT_EQ(d.tag(dirt(k)), 0) << f << k;
-            if (std::string(f) == "showerDone.json") EXPECT_EQ(d.tag(foam(k)), 0) << f << k;
-            if (std::string(f) == "towelDone.json") EXPECT_EQ(d.tag(water(k)), 0) << f << k;
+            if (std::string(f) == "soapDone.json") {
+                EXPECT_EQ(d.tag(dirt(k)), 0) << f << k;
+            }
+            if (std::string(f) == "showerDone.json") {
+                EXPECT_EQ(d.tag(foam(k)), 0) << f << k;
+            }
+            if (std::string(f) == "towelDone.json") {
+                EXPECT_EQ(d.tag(water(k)), 0) << f << k;
+            }
         }
     }
     EXPECT_EQ(effects(r, "sfx/domba").size(), 3u);

@@ -105,10 +105,19 @@ TEST_F(HostTest, ASavedPictureIsCopiedAndTheConfirmationNamesWhereItWent) {
     EXPECT_TRUE(has(boxes[0], "\"title\":\"Screenshot Captured\""));
     EXPECT_TRUE(has(boxes[0], dest)) << boxes[0];
 
-    // A second copy of the same name replaces the first.
-    writeFile(data + "MimboPimmyColoring-1.png", "newer");
+    // The same picture again changes nothing; a different one under the same name (the app's
+    // data was lost and its counter began again) goes beside the first, which is kept.
     GlobalVar::jniCopyScreenshot("MimboPimmyColoring-1.png");
-    EXPECT_EQ(readFile(dest), "newer");
+    EXPECT_EQ(readFile(dest), bytes);
+    EXPECT_FALSE(std::filesystem::exists(data + "Pictures/Pimmy/MimboPimmyColoring-1 (2).png"));
+    for (const char* newer : {"newer", "newest"}) {
+        writeFile(data + "MimboPimmyColoring-1.png", newer);
+        GlobalVar::jniCopyScreenshot("MimboPimmyColoring-1.png");
+    }
+    EXPECT_EQ(readFile(dest), bytes);
+    EXPECT_EQ(readFile(data + "Pictures/Pimmy/MimboPimmyColoring-1 (2).png"), "newer");
+    EXPECT_EQ(readFile(data + "Pictures/Pimmy/MimboPimmyColoring-1 (3).png"), "newest");
+    EXPECT_TRUE(has(events("messagebox").back(), "MimboPimmyColoring-1 (3).png"));
 }
 
 TEST_F(HostTest, ACopyThatCannotHappenShowsNoConfirmation) {
