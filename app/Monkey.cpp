@@ -383,9 +383,11 @@ int Monkey::report() const {
         slowest_, kSlowFrameSeconds, slowFrames_, kUnresponsiveSeconds, unresponsive_);
     for (const std::string& f : findings_) std::printf("monkey: found: %s (seed %u)\n", f.c_str(), seed_);
     std::printf(
-        "monkey: resident memory %.1f MB at the start, %.1f MB after a tenth of the events, %.1f MB at "
-        "the end\n",
-        residentStartMB_, std::max(0.0, residentWarmMB_), residentMegabytes());
+        "monkey: resident memory %.1f MB at the start, %.1f MB after a tenth of the events, %.1f MB after "
+        "half, "
+        "%.1f MB at the end\n",
+        residentStartMB_, std::max(0.0, residentTenthMB_), std::max(0.0, residentWarmMB_),
+        residentMegabytes());
     std::printf("monkey: textures cached: %zu after half the events, %zu at the end\n", texturesWarm_,
                 TextureCache::get().size());
     std::printf("monkey: crashes 0, hangs %ld\n", slowFrames_ + unresponsive_);
