@@ -44,9 +44,6 @@ public:
     /// Prints the report to stdout; returns the runner's exit code (0 when nothing was found).
     int report() const;
 
-    long eventsSent() const { return sent_; }
-    const std::map<std::string, long>& screensVisited() const { return visits_; }
-
 private:
     enum class Hold { None, Drag, Press, Paused };
     bool busy() const { return hold_ != Hold::None; }

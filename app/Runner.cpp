@@ -111,7 +111,8 @@ int parseOptions(int argc, char** argv, Options& o) {
                 return ok ? std::string() : std::string("takes seconds, 0 to 35 million (for example 2.5)");
             },
             "S");
-    app.add_option("--monkey", o.monkey, "headless: N pseudo-random events across the app, then a report (see README)")
+    app.add_option("--monkey", o.monkey,
+                   "headless: N pseudo-random events across the app, then a report (see README)")
         ->option_text("N")
         ->check(CLI::Range(1L, 1000000000L));
     try {
@@ -430,7 +431,8 @@ int runPimmy(int argc, char** argv) {
             const auto stepStart = std::chrono::steady_clock::now();
             director.step(kFrame);
             if (monkey)
-                monkey->afterFrame(std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
+                monkey->afterFrame(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
             if (haveScript) player.afterFrame();
             if (framesLeft > 0) --framesLeft;
             if (window) {
