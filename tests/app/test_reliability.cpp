@@ -72,6 +72,28 @@ TEST(Monkey, PlaysTheAppReportsWhatItReachedAndReplaysFromItsSeed) {
     EXPECT_FALSE(stableReport(a.output).empty());
 }
 
+TEST(Monkey, ACrashNamesTheSeedAndTheEventToReplay) {
+    const std::string dir = apptest::freshDir("monkey-crash");
+    // The run is stopped from outside the way a fault would stop it: an abort on the app's thread.
+    const std::string cmd =
+        "cd '" + dir + "' && ('" PIMMY_BIN "' --assets '" PIMMY_ASSETS_DIR "' --data-dir '" + dir +
+        "/data' --monkey 900000000 --seed 5 & p=$!; sleep 1; kill -ABRT $p; wait $p; echo exit=$?) 2>&1";
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while (p && (n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    if (p) ::pclose(p);
+    EXPECT_NE(out.find("monkey: crash (signal 6)"), std::string::npos) << out;
+    const size_t at = out.find("monkey: crash at event ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const long event = std::strtol(out.c_str() + at + 23, nullptr, 10);
+    EXPECT_GT(event, 0);
+    EXPECT_NE(out.find("replay with --monkey " + std::to_string(event) + " --seed 5"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("exit=0"), std::string::npos);
+}
+
 TEST(Monkey, RefusesABadCountAndAScript) {
     for (const char* bad :
          {"--monkey 0", "--monkey -5", "--monkey many", "--monkey 1e3", "--monkey 5 --script x"}) {
