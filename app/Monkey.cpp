@@ -168,6 +168,7 @@ Monkey::Monkey(long events, uint32_t seed, std::vector<std::string> screenClasse
     g_event = 0;
     g_armed = true;
     installCrashReports();
+    if (__sanitizer_set_death_callback) slowLimit_ = kSlowFrameSeconds * kSanitizedSlowdown;
     residentStartMB_ = residentMegabytes();
     watchdog_ = std::make_unique<Watchdog>();
 }
@@ -331,8 +332,12 @@ void Monkey::afterFrame(double frameSeconds) {
         screen_ = screen;
         ++visits_[screen];
     }
-    if (frameSeconds > slowest_) slowest_ = frameSeconds;
-    if (frameSeconds > kSlowFrameSeconds) {
+    if (frameSeconds > slowest_) {
+        slowest_ = frameSeconds;
+        slowestScreen_ = screen_;
+        slowestEvent_ = sent_;
+    }
+    if (frameSeconds > slowLimit_) {
         ++slowFrames_;
         char buf[160];
         std::snprintf(buf, sizeof buf, "a frame took %.2f s on %s at event %ld", frameSeconds,
@@ -379,8 +384,10 @@ int Monkey::report() const {
     std::printf("monkey: screens visited (%zu): %s\n", visits_.size(), screens.c_str());
     std::printf("monkey: the app ended itself %ld times and was started again at the menu\n", exits_);
     std::printf(
-        "monkey: slowest frame %.3f s; frames over %.0f s: %ld; screens ignoring input for %.0f s: %ld\n",
-        slowest_, kSlowFrameSeconds, slowFrames_, kUnresponsiveSeconds, unresponsive_);
+        "monkey: slowest frame %.3f s on %s at event %ld; frames over %.0f s: %ld; screens ignoring input "
+        "for %.0f s: %ld\n",
+        slowest_, slowestScreen_.c_str(), slowestEvent_, slowLimit_, slowFrames_, kUnresponsiveSeconds,
+        unresponsive_);
     for (const std::string& f : findings_) std::printf("monkey: found: %s (seed %u)\n", f.c_str(), seed_);
     std::printf(
         "monkey: resident memory %.1f MB at the start, %.1f MB after a tenth of the events, %.1f MB after "

@@ -14,8 +14,10 @@
 
 class Monkey {
 public:
-    /// Wall-clock time one frame may take before it counts as a hang.
+    /// Wall-clock time one frame may take before it counts as a hang; the sanitizers slow every
+    /// frame several times over, so their builds allow kSanitizedSlowdown times as much.
     static constexpr double kSlowFrameSeconds = 1.0;
+    static constexpr double kSanitizedSlowdown = 4.0;
     /// App time a screen may take input, the back key among it, without any sign of life (a
     /// sound, an analytics call, a scene change: any event line) before it counts as ignoring
     /// input. Every screen answers the back key, so taps on a picture that does nothing are no
@@ -76,6 +78,9 @@ private:
     long frames_ = 0;
     long slowFrames_ = 0;
     double slowest_ = 0;
+    std::string slowestScreen_;
+    long slowestEvent_ = 0;
+    double slowLimit_ = kSlowFrameSeconds;
     long unresponsive_ = 0;
     long exits_ = 0;
     std::vector<std::string> findings_;
