@@ -174,7 +174,8 @@ void woodBox(Canvas& c) {
 
 // One frame at (ox, oy): the lamb trotting (phase 0..1) or in the air (jumpFrame 0 take-off,
 // 1 tucked), its hooves on the frame's kHoofY line when standing.
-void lambFrame(Canvas& c, double ox, double oy, double legSwing, double bob, bool eyesClosed) {
+void lambFrame(Canvas& c, double ox, double oy, double legSwing, double bob, bool eyesClosed,
+               bool onGround = true) {
     Saved s(c);
     cairo_t* cr = c.cr();
     cairo_rectangle(cr, ox, oy, kFrame, kFrame);
@@ -184,7 +185,9 @@ void lambFrame(Canvas& c, double ox, double oy, double legSwing, double bob, boo
     look.eyesClosed = eyesClosed;
     // lamb(): the hooves sit about 0.51 x width below the wool's centre.
     double cy = oy + kHoofY - kLambWidth * 0.506 - bob;
-    ellipse(c, ox + 96, oy + kHoofY + 4, 46, 6, Fill::solid(withAlpha(pal::outline, 0.18)), Line::none());
+    // The shadow only under a lamb on its box: in the air it would float along with the sheet.
+    if (onGround)
+        ellipse(c, ox + 96, oy + kHoofY + 4, 46, 6, Fill::solid(withAlpha(pal::outline, 0.18)), Line::none());
     lamb(c, ox + 90, cy, kLambWidth, look);
 }
 
@@ -198,8 +201,8 @@ void runSheet(Canvas& c) {
 }
 
 void jumpSheet(Canvas& c) {
-    lambFrame(c, 0, 0, 1.0, 4, false);       // pushing off, legs apart
-    lambFrame(c, kFrame, 0, -1.0, 2, true);  // happy in the air, legs stretched the other way
+    lambFrame(c, 0, 0, 1.0, 4, false, false);       // pushing off, legs apart
+    lambFrame(c, kFrame, 0, -1.0, 2, true, false);  // happy in the air, legs stretched the other way
 }
 
 // --- Buttons: an arc over boxes shows how far the lamb goes ---

@@ -16,6 +16,7 @@ using namespace ag;
 
 constexpr int kCardW = 240, kCardH = 320;
 constexpr int kPicture = 190;
+constexpr double kPictureInset = 0.92;
 const Colour kTeal = rgb(0x2ec4b6);
 const Colour kBrown = rgb(0x9a5b32);
 const Colour kCream = rgb(0xfff3d6);
@@ -126,16 +127,17 @@ void lambPicture(Canvas& c) {
 
 void grapesPicture(Canvas& c) {
     const double m = kPicture / 2.0;
-    leaf(c, m, m - 66, 50, -35);
+    // Stem and leaf start lower than the fruit's top so the leaf's tip stays on the card.
+    leaf(c, m, m - 54, 40, -35);
     stroke(
         c,
         [=](cairo_t* cr) {
-            cairo_move_to(cr, m, m - 62);
-            cairo_line_to(cr, m - 4, m - 84);
+            cairo_move_to(cr, m, m - 50);
+            cairo_line_to(cr, m - 4, m - 70);
         },
         7, kBrown);
     const int rows[] = {4, 3, 2, 1};
-    double y = m - 44;
+    double y = m - 32;
     for (int r : rows) {
         for (int k = 0; k < r; ++k) circle(c, m + (k - (r - 1) / 2.0) * 34, y, 19, Fill::soft(pal::violet));
         y += 30;
@@ -144,16 +146,17 @@ void grapesPicture(Canvas& c) {
 
 void carrotPicture(Canvas& c) {
     const double m = kPicture / 2.0;
-    leaf(c, m, m - 68, 50, -115);
-    leaf(c, m, m - 68, 50, -65);
-    leaf(c, m, m - 68, 46, -90);
+    // Short tops, so they stay on the card above the long root.
+    leaf(c, m, m - 46, 40, -115);
+    leaf(c, m, m - 46, 40, -65);
+    leaf(c, m, m - 46, 38, -90);
     shape(
         c,
         [=](cairo_t* cr) {
-            cairo_move_to(cr, m - 34, m - 58);
-            cairo_curve_to(cr, m - 34, m - 78, m + 34, m - 78, m + 34, m - 58);
-            cairo_curve_to(cr, m + 30, m, m + 8, m + 70, m, m + 84);
-            cairo_curve_to(cr, m - 8, m + 70, m - 30, m, m - 34, m - 58);
+            cairo_move_to(cr, m - 34, m - 42);
+            cairo_curve_to(cr, m - 34, m - 60, m + 34, m - 60, m + 34, m - 42);
+            cairo_curve_to(cr, m + 30, m + 8, m + 8, m + 70, m, m + 84);
+            cairo_curve_to(cr, m - 8, m + 70, m - 30, m + 8, m - 34, m - 42);
             cairo_close_path(cr);
         },
         Fill::soft(pal::appOrange));
@@ -179,8 +182,8 @@ void rainbowPicture(Canvas& c) {
         c, [=](cairo_t* cr) { cairo_arc(cr, m, cy, 93, M_PI, 2 * M_PI); }, 3, pal::outline);
     stroke(
         c, [=](cairo_t* cr) { cairo_arc(cr, m, cy, 27, M_PI, 2 * M_PI); }, 3, pal::outline);
-    cloud(c, m - 66, cy + 6, 70, 40, pal::white, Line::outline());
-    cloud(c, m + 66, cy + 6, 70, 40, pal::white, Line::outline());
+    cloud(c, m - 60, cy + 6, 62, 38, pal::white, Line::outline());
+    cloud(c, m + 60, cy + 6, 62, 38, pal::white, Line::outline());
 }
 
 void housePicture(Canvas& c) {
@@ -400,7 +403,15 @@ const Register memoryArt([] {
     image(dir + "KartuTutup.png", kCardW, kCardH, cardBack);
     image(dir + "KartuBuka.png", kCardW, kCardH, cardFrame);
     for (int i = 0; i < 16; ++i)
-        image(dir + std::to_string(i + 1) + ".png", kPicture, kPicture, kPictures[i]);
+        // Drawn a little smaller than the image, so no stem, cherry or cloud meets its edge.
+        image(dir + std::to_string(i + 1) + ".png", kPicture, kPicture, [i](Canvas& c) {
+            Saved keep(c);
+            const double m = kPicture / 2.0;
+            cairo_translate(c.cr(), m, m);
+            cairo_scale(c.cr(), kPictureInset, kPictureInset);
+            cairo_translate(c.cr(), -m, -m);
+            kPictures[i](c);
+        });
     for (int s = 0; s < 5; ++s)
         image(dir + "TextWin" + std::to_string(s + 1) + ".png", 640, 200,
               [s](Canvas& c) { winBanner(c, s); });

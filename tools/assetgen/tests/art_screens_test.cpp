@@ -139,3 +139,17 @@ TEST(MenuArt, StudioLogoIsAWordmark) {
     EXPECT_EQ(findAsset("gfx/LogoVorna1.png"), nullptr);
     EXPECT_EQ(findAsset("gfx/LogoVorna2.png"), nullptr);
 }
+
+// A card picture is drawn whole inside its image: nothing of it (a leaf, a stem) is cut off
+// by the image's edge, so every face reads as the thing it is.
+TEST(MemoryArt, EveryCardPictureStaysInsideItsImage) {
+    for (int n = 1; n <= 16; ++n) {
+        const std::string path = "gfx/SceneGameMemory/" + std::to_string(n) + ".png";
+        const Picture& p = picture(path);
+        ASSERT_GT(p.w, 0) << path;
+        int touching = 0;
+        for (int x = 0; x < p.w; ++x) touching += (p.alpha(x, 0) > 0) + (p.alpha(x, p.h - 1) > 0);
+        for (int y = 0; y < p.h; ++y) touching += (p.alpha(0, y) > 0) + (p.alpha(p.w - 1, y) > 0);
+        EXPECT_EQ(touching, 0) << path << " is cut off at its edge";
+    }
+}
