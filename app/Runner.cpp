@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ContactSheet.h"
+#include "app/Monkey.h"
 #include "app/ScreenRegistry.h"
 #include "app/Script.h"
 #include "eng/audio.h"
@@ -52,6 +55,7 @@ struct Options {
     uint32_t seed = 0;
     bool strictAssets = false;
     double duration = -1;
+    long monkey = 0;
 };
 
 // Parses the command line into `o`. Returns -1 to go on, or the exit code: 0 after --help,
@@ -110,6 +114,10 @@ int parseOptions(int argc, char** argv, Options& o) {
                 return ok ? std::string() : std::string("takes seconds, 0 to 35 million (for example 2.5)");
             },
             "S");
+    app.add_option("--monkey", o.monkey,
+                   "headless: N pseudo-random events across the app, then a report (see README)")
+        ->option_text("N")
+        ->check(CLI::Range(1L, 1000000000L));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -117,6 +125,7 @@ int parseOptions(int argc, char** argv, Options& o) {
         return code == 0 ? 0 : 2;
     }
     o.hasSeed = app.count("--seed") > 0;
+    if (o.monkey > 0) o.headless = true;
     return -1;
 }
 
@@ -137,12 +146,13 @@ public:
         if (file_) std::fclose(file_);
     }
     bool on() const { return file_ != nullptr; }
-    void write(unsigned long frame, Clock::time_point start, Clock::time_point pumped, Clock::time_point updated,
-               Clock::time_point drawn, Clock::time_point presented, const std::string& screen, bool built) {
+    void write(unsigned long frame, Clock::time_point start, Clock::time_point pumped,
+               Clock::time_point updated, Clock::time_point drawn, Clock::time_point presented,
+               const std::string& screen, bool built) {
         auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-        std::fprintf(file_, "%lu %.3f %.3f %.3f %.3f %s %s\n", frame, ms(updated - pumped), ms(drawn - updated),
-                     ms(presented - drawn), ms(presented - start), screen.empty() ? "-" : screen.c_str(),
-                     built ? "build" : "-");
+        std::fprintf(file_, "%lu %.3f %.3f %.3f %.3f %s %s\n", frame, ms(updated - pumped),
+                     ms(drawn - updated), ms(presented - drawn), ms(presented - start),
+                     screen.empty() ? "-" : screen.c_str(), built ? "build" : "-");
     }
 
 private:
@@ -339,6 +349,11 @@ int runPimmy(int argc, char** argv) {
     Options o;
     if (int code = parseOptions(argc, argv, o); code >= 0) return code;
 
+    if (o.monkey > 0 && !o.script.empty()) {
+        std::fprintf(stderr, "pimmy: --monkey plays by itself; it takes no --script\n");
+        return 2;
+    }
+
     registerPlaceholders();
     if (!o.start.empty() && !ScreenRegistry::has(o.start)) {
         std::fprintf(stderr, "pimmy: unknown screen class %s\n", o.start.c_str());
@@ -373,6 +388,10 @@ int runPimmy(int argc, char** argv) {
     Files::setStrictAssets(o.strictAssets);
     Audio::setMissingAssetHandler([](const std::string& name) { Files::reportMissingAsset("sound", name); });
     Audio::setAssetRoot(Files::assetRoot());
+    if (o.monkey > 0 && !o.hasSeed) {
+        o.hasSeed = true;
+        o.seed = std::random_device{}();
+    }
     if (o.hasSeed) seedSharedRandom(o.seed);
     if (!o.events.empty() && !EventLog::open(o.events)) {
         std::fprintf(stderr, "pimmy: cannot write events to %s\n", o.events.c_str());
@@ -425,6 +444,8 @@ int runPimmy(int argc, char** argv) {
         app.applicationDidFinishLaunching(o.start);
 
         ScriptPlayer player(std::move(commands), backend);
+        std::unique_ptr<Monkey> monkey;
+        if (o.monkey > 0) monkey = std::make_unique<Monkey>(o.monkey, o.seed, ScreenRegistry::names());
         long framesLeft =
             haveScript
                 ? -1
@@ -447,10 +468,17 @@ int runPimmy(int argc, char** argv) {
                 if (player.quit() || player.finished()) break;
                 // Time slept in a window is not caught up afterwards.
                 if (player.takeSlept()) pacer.restart();
+            } else if (monkey) {
+                if (monkey->finished()) break;
+                monkey->beforeFrame();
             } else if (framesLeft == 0) {
                 break;
             }
+            const auto stepStart = std::chrono::steady_clock::now();
             director.step(kFrame);
+            if (monkey)
+                monkey->afterFrame(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
             if (haveScript) player.afterFrame();
             if (framesLeft > 0) --framesLeft;
             auto updated = FrameTimes::Clock::now(), drawn = updated, presented = updated;
@@ -464,8 +492,12 @@ int runPimmy(int argc, char** argv) {
                 frameTimes.write(director.getTotalFrames(), frameStart, pumped, updated, drawn, presented,
                                  sceneAttribute(director.getRunningScene(), "screen"), screenBuilt);
             screenBuilt = false;
-            if (director.isEnded()) break;
+            if (director.isEnded()) {
+                if (!monkey) break;
+                monkey->appEnded();
+            }
         }
+        if (monkey) code = monkey->report();
         director.reset();
     }
     Audio::end();

@@ -52,7 +52,9 @@ ScriptParseResult parseScript(const std::string& text, const std::vector<std::st
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
         std::string quoted = raw.size() > kQuotedBytes ? raw.substr(0, kQuotedBytes) + "..." : raw;
-        result.error = "line " + std::to_string(lineNo) + ": " + why + ": " + quoted;
+        // The reason may quote a word of the line, which is as long as the line can be.
+        std::string reason = why.size() > kQuotedBytes ? why.substr(0, kQuotedBytes) + "..." : why;
+        result.error = "line " + std::to_string(lineNo) + ": " + reason + ": " + quoted;
         result.commands.clear();
         return result;
     };

@@ -1,14 +1,12 @@
 #include "host/VornaCrossAds.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
 #include <cctype>
 
 #include "eng/base.h"
 #include "eng/downloader.h"
 #include "eng/files.h"
 #include "eng/http.h"
+#include "eng/json_read.h"
 #include "eng/main_queue.h"
 #include "eng/node.h"
 #include "eng/platform.h"
@@ -114,17 +112,62 @@ int VornaCrossAds::getIdleDownloader() {
     return 0;
 }
 
-// A fresh downloader in the first idle slot. The one it replaces may be the one whose
-// call-back is running right now, so it is silenced at once and deleted on the next drain.
+// Each slot runs at most one transfer, so at most kSlots run at once. A replaced downloader is
+// cancelled and kept here until its worker has ended; the task of the slot's new downloader
+// waits for that. A waiting task that is itself replaced never starts.
+namespace {
+struct SlotWait {
+    std::unique_ptr<eng::Downloader> retired;
+    std::function<void()> start;
+    unsigned serial = 0;
+};
+SlotWait g_wait[VornaCrossAds::kSlots];
+
+// The replaced downloader may be the one whose call-back is running right now, so it is
+// deleted on the next drain instead of at once.
+void dropLater(std::unique_ptr<eng::Downloader> d) {
+    if (!d) return;
+    std::shared_ptr<eng::Downloader> old(std::move(d));
+    eng::runOnMainThread([old] {});
+}
+}  // namespace
+
 int VornaCrossAds::takeSlot() {
     int s = getIdleDownloader();
+    SlotWait& w = g_wait[s];
     if (_downloader[s]) {
         _downloader[s]->cancelAll();
-        std::shared_ptr<eng::Downloader> old(std::move(_downloader[s]));
-        eng::runOnMainThread([old] {});
+        if (w.start) {
+            // Its task never started: nothing of it runs.
+            w.start = nullptr;
+            ++w.serial;
+            dropLater(std::move(_downloader[s]));
+        } else {
+            dropLater(std::move(w.retired));
+            w.retired = std::move(_downloader[s]);
+        }
     }
     _downloader[s] = std::make_unique<eng::Downloader>();
     return s;
+}
+
+void VornaCrossAds::startInSlot(int s, std::function<void()> start) {
+    SlotWait& w = g_wait[s];
+    if (!w.retired || w.retired->runningTasks() == 0) {
+        dropLater(std::move(w.retired));
+        start();
+        return;
+    }
+    w.start = std::move(start);
+    const unsigned serial = ++w.serial;
+    w.retired->whenIdle([s, serial] {
+        SlotWait& w = g_wait[s];
+        if (w.serial != serial || !w.start) return;
+        dropLater(std::move(w.retired));
+        auto run = std::move(w.start);
+        w.start = nullptr;
+        run();
+    });
 }
 
 std::string VornaCrossAds::feedPath() {
@@ -154,7 +197,7 @@ void VornaCrossAds::downloadAds() {
         _jsonData = std::move(*text);
         parseAds();
     };
-    d.createDownloadFileTask(_requestURL, feedPath(), "VRNAds.json");
+    startInSlot(s, [s] { _downloader[s]->createDownloadFileTask(_requestURL, feedPath(), "VRNAds.json"); });
     _isDownloading[s] = true;
 }
 
@@ -184,29 +227,28 @@ void VornaCrossAds::downloadImage(const std::string& name, const std::string& ur
         _isDownloading[s] = false;
     };
     d.onFileTaskSuccess = [s](const eng::DownloadTask&) { _isDownloading[s] = false; };
-    d.createDownloadFileTask(url, path);
+    startInSlot(s, [s, url, path] { _downloader[s]->createDownloadFileTask(url, path); });
     _isDownloading[s] = true;
 }
 
 // --- Feed ---
 
-void VornaCrossAds::parseAds() {
+bool VornaCrossAds::parseFeed(const std::string& text, std::vector<VornaFeedUnit>& units) {
     rapidjson::Document doc;
-    // Iterative parsing: a deeply nested hostile feed cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(_jsonData.data(), _jsonData.size());
-    if (doc.HasParseError()) {
-        eng::log("cross promotion: feed is not valid JSON (%s at offset %zu), ignored",
-                 rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
-        return;
+    std::string error;
+    // Nesting is bounded: a deeply nested hostile feed cannot exhaust the stack.
+    if (!eng::parseJson(text, doc, error)) {
+        eng::log("cross promotion: feed is not valid JSON (%s), ignored", error.c_str());
+        return false;
     }
     if (!doc.IsObject()) {
         eng::log("cross promotion: feed is not an object, ignored");
-        return;
+        return false;
     }
     auto ads = doc.FindMember("ads");
     if (ads == doc.MemberEnd() || !ads->value.IsArray()) {
         eng::log("cross promotion: feed has no \"ads\" array, ignored");
-        return;
+        return false;
     }
     size_t index = 0;
     for (const auto& e : ads->value.GetArray()) {
@@ -248,8 +290,17 @@ void VornaCrossAds::parseAds() {
             eng::log("cross promotion: unit %zu has a name unfit for a file name, skipped", at);
             continue;
         }
-        if (hasImage) downloadImage(unit.name, unit.urlImage);
-        adsVector.push_back(std::move(unit));
+        units.push_back({std::move(unit), hasImage});
+    }
+    return true;
+}
+
+void VornaCrossAds::parseAds() {
+    std::vector<VornaFeedUnit> units;
+    if (!parseFeed(_jsonData, units)) return;
+    for (VornaFeedUnit& u : units) {
+        if (u.hasImage) downloadImage(u.unit.name, u.unit.urlImage);
+        adsVector.push_back(std::move(u.unit));
     }
 }
 
@@ -301,6 +352,10 @@ void VornaCrossAds::open(const std::string& name) {
 void VornaCrossAds::reset() {
     timerNode()->unschedule(kTimerKey);
     for (int i = 0; i < kSlots; ++i) {
+        SlotWait& w = g_wait[i];
+        w.start = nullptr;
+        ++w.serial;
+        w.retired.reset();
         if (_downloader[i]) _downloader[i]->cancelAll();
         _downloader[i].reset();
         _isDownloading[i] = false;

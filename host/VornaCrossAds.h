@@ -22,6 +22,12 @@ struct VornaAdUnit {
     std::string urlImage;
 };
 
+// A unit as the feed gives it, and whether the feed names an image for it.
+struct VornaFeedUnit {
+    VornaAdUnit unit;
+    bool hasImage = false;
+};
+
 class VornaCrossAds {
 public:
     static constexpr int kSlots = 25;
@@ -40,6 +46,9 @@ public:
     static void downloadImage(const std::string& name, const std::string& url);
     /// Appends the units of `_jsonData`; a malformed feed or unit is logged and skipped.
     static void parseAds();
+    /// The units of a feed text fit to keep, in feed order (a unit of the wrong shape or with a
+    /// name unfit for a file name is logged and skipped); false for a feed unfit as a whole.
+    static bool parseFeed(const std::string& text, std::vector<VornaFeedUnit>& units);
 
     /// The id of the last unit with that name; 0 if none.
     static int getAdIdByName(const std::string& name);
@@ -79,5 +88,8 @@ public:
     static bool _isFailedDownload;
 
 private:
+    /// Puts a new downloader into the first idle slot, cancelling the one it replaces.
     static int takeSlot();
+    /// Runs the slot's task now, or once the transfer of the downloader it replaced has ended.
+    static void startInSlot(int slot, std::function<void()> start);
 };

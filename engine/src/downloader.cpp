@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "eng/base.h"
 #include "eng/files.h"
@@ -21,6 +23,19 @@ namespace eng {
 struct Downloader::Shared {
     Downloader* owner = nullptr;
     std::atomic<unsigned> generation{0};
+    std::atomic<int> running{0};
+    std::mutex idleMutex;
+    std::vector<std::function<void()>> whenIdle;
+
+    // A worker's last step: the last one out hands the idle call-backs to the main thread.
+    void workerEnded() {
+        std::vector<std::function<void()>> due;
+        {
+            std::lock_guard<std::mutex> lock(idleMutex);
+            if (running.fetch_sub(1) == 1) due.swap(whenIdle);
+        }
+        for (auto& fn : due) runOnMainThread(std::move(fn));
+    }
 };
 
 namespace {
@@ -133,6 +148,21 @@ void Downloader::cancelAll() {
     shared_->generation.fetch_add(1);
 }
 
+int Downloader::runningTasks() const {
+    return shared_->running.load();
+}
+
+void Downloader::whenIdle(std::function<void()> fn) {
+    {
+        std::lock_guard<std::mutex> lock(shared_->idleMutex);
+        if (shared_->running.load() > 0) {
+            shared_->whenIdle.push_back(std::move(fn));
+            return;
+        }
+    }
+    runOnMainThread(std::move(fn));
+}
+
 void Downloader::setLimits(const TransferLimits& limits) {
     limits_ = limits;
 }
@@ -184,15 +214,18 @@ int Downloader::createDownloadFileTask(const std::string& url, const std::string
 
     const TransferLimits limits = limits_;
     net::WorkerToken token;
+    shared_->running.fetch_add(1);
     try {
         std::thread([shared, generation, task, limits, deliver, token = std::move(token)]() mutable {
             auto cancelled = [&shared, generation] { return shared->generation.load() != generation; };
             Outcome out = download(task, limits, cancelled);
             if (!cancelled()) deliver(shared, generation, std::move(task), std::move(out));
+            shared->workerEnded();
             // The token ends with this thread.
             (void)token;
         }).detach();
     } catch (const std::exception& e) {
+        shared_->workerEnded();
         refuse(std::string("cannot start a worker: ") + e.what());
     }
     return task.id;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "eng/base.h"
+#include "eng/json_read.h"
 #include "json_writer.h"
 
 namespace eng {
@@ -79,6 +80,9 @@ struct LogState {
     FILE* file = nullptr;
     double time = 0;
     std::vector<std::string> lines;
+    size_t keep = 0;
+    bool keepSet = false;
+    unsigned long long emitted = 0;
 };
 LogState& state() {
     static LogState s;
@@ -130,8 +134,9 @@ EventField field(const std::string& key, const std::vector<double>& numbers) {
 
 EventField rawField(const std::string& key, const std::string& json) {
     rapidjson::Document d;
-    if (d.Parse(json.c_str(), json.size()).HasParseError()) {
-        log("event field %s is not JSON: %s", key.c_str(), json.c_str());
+    std::string error;
+    if (!parseJson(json, d, error)) {
+        log("event field %s is not JSON (%s): %.200s", key.c_str(), error.c_str(), json.c_str());
         return {key, "null"};
     }
     // Written again, so the line holds the value in one compact form.
@@ -190,14 +195,40 @@ void EventLog::emit(const std::string& kind, const std::vector<EventField>& fiel
         std::fputc('\n', state().file);
         std::fflush(state().file);
     }
-    state().lines.push_back(std::move(line));
+    LogState& st = state();
+    ++st.emitted;
+    if (st.keep == 0) return;
+    // Trimmed in halves, so dropping the oldest costs little per line.
+    if (st.lines.size() >= st.keep) {
+        const size_t drop = st.lines.size() - st.keep / 2;
+        st.lines.erase(st.lines.begin(), st.lines.begin() + static_cast<std::ptrdiff_t>(drop));
+    }
+    st.lines.push_back(std::move(line));
 }
 
 const std::vector<std::string>& EventLog::lines() {
     return state().lines;
 }
+void EventLog::keepLines(size_t maxLines) {
+    LogState& st = state();
+    st.keep = maxLines;
+    st.keepSet = true;
+    if (maxLines == 0) {
+        std::vector<std::string>().swap(st.lines);
+    } else if (st.lines.size() > maxLines) {
+        st.lines.erase(st.lines.begin(), st.lines.end() - static_cast<std::ptrdiff_t>(maxLines));
+    }
+}
+unsigned long long EventLog::emittedCount() {
+    return state().emitted;
+}
+size_t EventLog::keptLinesBound() {
+    return state().keep;
+}
 void EventLog::clearMemory() {
-    state().lines.clear();
+    LogState& st = state();
+    st.lines.clear();
+    if (!st.keepSet) st.keep = kDefaultKeptLines;
 }
 
 }  // namespace eng

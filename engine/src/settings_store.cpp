@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "eng/base.h"
 #include "eng/files.h"
 #include "eng/settings.h"
+#include "settings_text.h"
 
 namespace eng {
 
@@ -104,6 +107,10 @@ size_t separatorOf(const std::string& line) {
     return std::string::npos;
 }
 
+}  // namespace
+
+namespace settings_text {
+
 std::string serialize(const std::map<std::string, std::string>& entries, const std::string& header) {
     std::string out = header;
     out += '\n';
@@ -118,7 +125,6 @@ std::string serialize(const std::map<std::string, std::string>& entries, const s
     return out;
 }
 
-// Parses a whole file; the error names the first problem.
 bool parse(const std::string& text, const std::string& header, std::map<std::string, std::string>& entries,
            std::string& error) {
     size_t pos = 0;
@@ -168,6 +174,13 @@ bool parse(const std::string& text, const std::string& header, std::map<std::str
     }
     return true;
 }
+
+}  // namespace settings_text
+
+namespace {
+
+using settings_text::parse;
+using settings_text::serialize;
 
 // The writer of a temporary "<file>.tmp-<pid>-<n>" is gone when it is this process (whose own
 // writes are never left half done between calls) or a process that no longer runs. Anything
@@ -284,7 +297,9 @@ int Settings::getIntegerForKey(const std::string& key, int def) {
     const char* begin = v->c_str();
     char* end = nullptr;
     long n = std::strtol(begin, &end, 10);
-    return end == begin ? def : static_cast<int>(n);
+    if (end == begin) return def;
+    // A number past the int range is read as the nearest int, not cut to its low bits.
+    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
 }
 
 void Settings::setIntegerForKey(const std::string& key, int value) {
@@ -309,7 +324,9 @@ float Settings::getFloatForKey(const std::string& key, float def) {
     const char* begin = v->c_str();
     char* end = nullptr;
     float f = std::strtof(begin, &end);
-    return end == begin ? def : f;
+    // "1e39" or "inf" is no value a float setting can hold: the default, as for no number.
+    if (end == begin || !std::isfinite(f)) return def;
+    return f;
 }
 
 void Settings::setFloatForKey(const std::string& key, float value) {

@@ -304,6 +304,8 @@ TEST(CrossAdsApp, TheFrameLoopRunsOnWhileTheFeedIsHostile) {
                            "sleep 0.5\nwait 1\nsleep 0.2\nwait 1\ndump d.json\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(server.hits(kAppFeed), 1);
-    EXPECT_NE(r.output.find("cross promotion: unit 0 is not an object"), std::string::npos) << r.output;
+    // Refused whole: nesting that deep would take the parser past any sane stack.
+    EXPECT_NE(r.output.find("cross promotion: feed is not valid JSON (nested deeper than"), std::string::npos)
+        << r.output;
     EXPECT_NE(r.read("d.json").find("\"frames\":120"), std::string::npos);
 }

@@ -42,6 +42,12 @@ public:
     /// Stops every running task of this downloader; cancelled tasks report nothing.
     void cancelAll();
 
+    /// Tasks whose worker has not ended yet, cancelled ones too (a cancelled worker ends soon,
+    /// but not at once): an owner that bounds its threads waits for this to reach 0.
+    int runningTasks() const;
+    /// Calls fn on the main thread once no worker of this downloader runs (at the next drain
+    /// if none runs now). It runs even if the downloader is cancelled or destroyed meanwhile.
+    void whenIdle(std::function<void()> fn);
     /// Limits for tasks created from now on.
     void setLimits(const TransferLimits& limits);
     const TransferLimits& limits() const;

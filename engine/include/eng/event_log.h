@@ -41,12 +41,23 @@ public:
     /// The virtual time stamped on every event from now on (the director keeps it current).
     static void setTime(double seconds);
     static double time();
-    /// Records {"t":..,"kind":kind, fields...}. Always kept in memory; written when open.
+    /// Records {"t":..,"kind":kind, fields...}: written when open, kept in memory only while
+    /// a caller keeps lines (below).
     static void emit(const std::string& kind, std::initializer_list<EventField> fields);
     static void emit(const std::string& kind, const std::vector<EventField>& fields);
-    /// Lines recorded so far (for tests and the runner's checks).
+    /// Lines kept since memory was last cleared (tests). A long run keeps none: nothing is kept
+    /// until keepLines or clearMemory asks for it.
     static const std::vector<std::string>& lines();
+    /// Keeps at most `maxLines` lines in memory from now on, the newest (0: keep none). Past
+    /// the bound the oldest are dropped, so a test's own recent lines are always there.
+    static void keepLines(size_t maxLines);
+    static size_t keptLinesBound();
+    /// Empties the memory and keeps lines from now on (the default bound unless keepLines set
+    /// another): every test that reads lines() starts here.
     static void clearMemory();
+    static constexpr size_t kDefaultKeptLines = 100000;
+    /// Lines emitted since the process started, kept or not (a cheap sign of life).
+    static unsigned long long emittedCount();
 };
 
 }  // namespace eng
