@@ -5,6 +5,7 @@
 
 #include "app/ScreenRegistry.h"
 #include "drawing/CrayonStroke.h"
+#include "drawing/RegionHit.h"
 #include "eng/director.h"
 #include "services/CustomVar.h"
 #include "services/VornaAudio.h"
@@ -390,14 +391,9 @@ void SceneGameColoringBook::onTouchEnded(Touch* touch, Event* event) {}
 bool SceneGameColoringBook::tapOnNonTransparent(int index, Vec2 point) {
     const Texture* image = index >= 1 && index <= regionCount ? regionImages[index - 1].get() : nullptr;
     if (!image) return false;
-    const int w = image->width(), h = image->height();
-    if (point.x < 0 || point.y < 0 || point.x > w || point.y > h) return false;
-    // Rows count from the top of the image, the point's y from the bottom; the far edges
-    // belong to the last column and row.
-    const int column = std::min(int(point.x), w - 1);
-    const int row = std::min(int(h - point.y), h - 1);
-    if (image->pixels().size() < size_t(w) * h * 4) return false;
-    return !isZeroPixel(&image->pixels()[(size_t(row) * w + column) * 4]);
+    const uint8_t* pixel = region::pixelAt(image->pixels().data(), image->pixels().size(), image->width(),
+                                           image->height(), point);
+    return pixel && !isZeroPixel(pixel);
 }
 
 bool SceneGameColoringBook::isZeroPixel(const uint8_t* pixel) {
