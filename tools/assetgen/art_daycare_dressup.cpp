@@ -263,18 +263,18 @@ void gloveSign(Canvas& c, double x, double y, double s) {
 const Register dressUpArt([] {
     const char* dir = "gfx/SceneGameDayCare1/";
     const std::function<void(Canvas&, const Place&)> hats[4] = {topHat, partyHat, crown, sunHat};
-    const std::function<void(Canvas&, const Place&)> specs[4] = {roundGlasses, starGlasses, heartGlasses,
-                                                                 sunGlasses};
+    const std::function<void(Canvas&, const Place&)> glassesArt[4] = {roundGlasses, starGlasses, heartGlasses,
+                                                                      sunGlasses};
     for (int v = 0; v < 4; ++v) {
         const std::string n = std::to_string(v + 1);
         const auto hat = hats[v];
         const dc::Wearing hatPlace = dc::kHatPlaces[v];
         image(std::string(dir) + "Topi" + n + ".png", 320, 200,
               [=](Canvas& c) { hat(c, placeOf(hatPlace, 320, 200)); });
-        const auto spec = specs[v];
-        const dc::Wearing specPlace = dc::kGlassesPlaces[v];
+        const auto draw = glassesArt[v];
+        const dc::Wearing glassesPlace = dc::kGlassesPlaces[v];
         image(std::string(dir) + "Kacamata" + n + ".png", 240, 130,
-              [=](Canvas& c) { spec(c, placeOf(specPlace, 240, 130)); });
+              [=](Canvas& c) { draw(c, placeOf(glassesPlace, 240, 130)); });
         const dc::Wearing tiePlace = dc::kTiePlaces[v];
         image(std::string(dir) + "Dasi" + n + ".png", 150, 220, [=](Canvas& c) {
             const Place P = placeOf(tiePlace, 150, 220);
