@@ -134,6 +134,31 @@ TEST(ImageTest, SavedPngLoadsBackPixelForPixel) {
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// Pictures from outside (a feed's unit images, a page's icons) may claim any size: one that
+// declares more pixels than can be held, or comes in a format the app has no use for, is refused
+// before anything is allocated for it (a BMP claiming 600000 x 600000 made SDL ask for 1.4 TB).
+TEST(ImageTest, HugeOrForeignPicturesAreRefusedBeforeDecoding) {
+    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    std::string bmp = "BM" + le32(0) + le32(0) + le32(54) + le32(40) + le32(600000) + le32(600000) +
+                      std::string("\x01\x00\x20\x00", 4) + std::string(24, '\0');
+    const char jpegBytes[] =
+        "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+        "\xFF\xC0\x00\x11\x08\xEA\x60\xEA\x60\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01"
+        "\xFF\xD9";
+    const std::string jpeg(jpegBytes, sizeof jpegBytes - 1);
+    const char pngBytes[] =
+        "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x01\x00\x00\x00\x01\x00\x00\x08\x06\x00\x00\x00";
+    const std::string png(pngBytes, sizeof pngBytes - 1);
+    for (const std::string& bytes : {bmp, jpeg, png}) EXPECT_FALSE(loadImageMemory(bytes).has_value());
+    // A picture of a usable size still decodes.
+    Image tiny;
+    tiny.width = tiny.height = 3;
+    tiny.rgba.assign(36, 90);
+    auto back = loadImageMemory(encodePNG(tiny));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->width, 3);
+}
+
 TEST(ImageTest, BrokenImagesGiveNullopt) {
     std::string dir = makeTempDir();
     Image tiny;

@@ -88,7 +88,7 @@ bool usableSize(long long w, long long h) {
     return false;
 }
 
-[[maybe_unused]] bool isPNG(const void* head, size_t n) {
+bool isPNG(const void* head, size_t n) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     return n >= 8 && std::memcmp(head, kSignature, 8) == 0;
 }
@@ -164,8 +164,52 @@ bool decodePngInto(PngSource& src, Image& img, std::string& why) {
 }
 #endif
 
-// The decoder of everything else (and of PNGs where libpng is not at hand), over any stream.
+// The size a PNG or JPEG stream declares, read from its header without decoding (the stream is
+// left where it was). False for any other format, or when no size can be read.
+bool declaredSize(SDL_RWops* rw, long long& w, long long& h) {
+    const Sint64 start = SDL_RWtell(rw);
+    unsigned char b[24] = {};
+    bool found = false;
+    if (SDL_RWread(rw, b, 1, 24) == 24 && isPNG(b, 8) && std::memcmp(b + 12, "IHDR", 4) == 0) {
+        w = (long long)b[16] << 24 | b[17] << 16 | b[18] << 8 | b[19];
+        h = (long long)b[20] << 24 | b[21] << 16 | b[22] << 8 | b[23];
+        found = true;
+    } else if (b[0] == 0xFF && b[1] == 0xD8) {
+        // JPEG: walk the marker segments to the frame header (SOF0..SOF15 but DHT, JPG, DAC).
+        SDL_RWseek(rw, start + 2, RW_SEEK_SET);
+        for (int segments = 0; segments < 1000 && !found; ++segments) {
+            unsigned char m[4];
+            if (SDL_RWread(rw, m, 1, 4) != 4 || m[0] != 0xFF) break;
+            const int marker = m[1], length = m[2] << 8 | m[3];
+            if (length < 2) break;
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                unsigned char f[5];
+                if (SDL_RWread(rw, f, 1, 5) != 5) break;
+                h = f[1] << 8 | f[2];
+                w = f[3] << 8 | f[4];
+                found = true;
+            } else if (SDL_RWseek(rw, length - 2, RW_SEEK_CUR) < 0) {
+                break;
+            }
+        }
+    }
+    SDL_RWseek(rw, start, RW_SEEK_SET);
+    return found;
+}
+
+// The decoder of JPEGs (and of PNGs where libpng is not at hand), over any stream. Only the
+// formats the app uses are decoded, and only once the size they declare is one to allocate.
 std::optional<Image> decodeWithSdl(SDL_RWops* rw, size_t byteCount) {
+    long long declaredW = 0, declaredH = 0;
+    if (rw && !declaredSize(rw, declaredW, declaredH)) {
+        log("image: cannot decode (%zu bytes): not a PNG or JPEG picture with a readable size", byteCount);
+        SDL_RWclose(rw);
+        return std::nullopt;
+    }
+    if (rw && !usableSize(declaredW, declaredH)) {
+        SDL_RWclose(rw);
+        return std::nullopt;
+    }
     SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!loaded) {
         log("image: cannot decode (%zu bytes): %s", byteCount, IMG_GetError());
