@@ -10,28 +10,16 @@ using namespace eng;
 
 namespace palette {
 
-namespace {
-// Entry 17 repeats entry 1's dark grey; both games show it twice.
-const Color3B kTable[kCount] = {
-    {0, 0, 0},       {51, 51, 51},    {102, 102, 102}, {153, 153, 153}, {204, 204, 204}, {255, 255, 255},
-    {153, 153, 255}, {102, 153, 255}, {102, 102, 204}, {0, 51, 153},    {27, 189, 255},  {102, 153, 153},
-    {0, 51, 51},     {0, 153, 51},    {51, 204, 51},   {102, 153, 51},  {153, 255, 0},   {51, 51, 51},
-    {153, 102, 51},  {204, 102, 51},  {255, 153, 51},  {255, 204, 0},   {102, 51, 0},    {255, 0, 0},
-    {153, 0, 0},     {204, 51, 0},    {255, 102, 102}, {255, 153, 153}, {153, 51, 102},  {204, 51, 153},
-    {255, 0, 102},   {153, 0, 153},   {255, 153, 255}, {153, 51, 204},  {153, 102, 204}, {51, 0, 102},
-};
-}  // namespace
-
 void fill(int red[kCount], int green[kCount], int blue[kCount]) {
     for (int k = 0; k < kCount; ++k) {
-        red[k] = kTable[k].r;
-        green[k] = kTable[k].g;
-        blue[k] = kTable[k].b;
+        red[k] = kTable[k][0];
+        green[k] = kTable[k][1];
+        blue[k] = kTable[k][2];
     }
 }
 
 Color3B colour(int k) {
-    return k >= 0 && k < kCount ? kTable[k] : Color3B::WHITE;
+    return k >= 0 && k < kCount ? Color3B{kTable[k][0], kTable[k][1], kTable[k][2]} : Color3B::WHITE;
 }
 
 }  // namespace palette

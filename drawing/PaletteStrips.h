@@ -5,13 +5,10 @@
 
 #include <string>
 
+#include "drawing/PaletteTable.h"
 #include "eng/table_view.h"
 
 namespace palette {
-
-constexpr int kCount = 36;
-/// The entry both games start with, (255, 153, 51).
-constexpr int kStart = 20;
 
 /// The colour table as three arrays of red, green and blue (0..255).
 void fill(int red[kCount], int green[kCount], int blue[kCount]);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "eng/base.h"
+
 namespace jnistr {
 
 namespace {
@@ -35,24 +37,6 @@ void putModified(std::string& out, char32_t cp) {
     }
 }
 
-void putUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 // UTF-16 units to UTF-8, pairing surrogates.
 std::string unitsToUtf8(const std::vector<char16_t>& units) {
     std::string out;
@@ -61,12 +45,13 @@ std::string unitsToUtf8(const std::vector<char16_t>& units) {
         const char16_t u = units[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
             units[i + 1] <= 0xDFFF) {
-            putUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
+            eng::appendUtf8(out,
+                            0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
-            putUtf8(out, kReplacement);
+            eng::appendUtf8(out, kReplacement);
         } else {
-            putUtf8(out, u);
+            eng::appendUtf8(out, u);
         }
     }
     return out;

@@ -164,25 +164,6 @@ void fetchAsync(std::shared_ptr<WebView::Shared> shared, unsigned generation, co
     }
 }
 
-void appendUtf8(std::string& out, unsigned long cp) {
-    if (cp == 0 || cp > 0x10FFFF) return;
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string decodeEntities(const std::string& s) {
     static const struct {
         const char* name;
@@ -204,7 +185,8 @@ std::string decodeEntities(const std::string& s) {
             char* end = nullptr;
             cp = std::strtoul(digits, &end, hex ? 16 : 10);
             if (end && *end == '\0' && end != digits) {
-                appendUtf8(out, cp);
+                // A zero or a number past the last character adds nothing.
+                if (cp != 0 && cp <= 0x10FFFF) appendUtf8(out, char32_t(cp));
                 done = true;
             }
         } else {

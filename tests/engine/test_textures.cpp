@@ -137,7 +137,9 @@ TEST_F(TextureFixture, PicturesDecodedOnWorkersAreTheFilesPixelsAndAreUploadedBe
     for (size_t i = 0; i < kept.size(); ++i) {
         EXPECT_FALSE(kept[i]->isDecoding());
         EXPECT_EQ(kept[i]->pixels(), pictures[i].rgba) << paths[i];
-        if (window_) EXPECT_NE(kept[i]->backendHandle, nullptr) << "uploaded while built, not on first draw";
+        if (window_) {
+            EXPECT_NE(kept[i]->backendHandle, nullptr) << "uploaded while built, not on first draw";
+        }
     }
 }
 

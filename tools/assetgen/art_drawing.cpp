@@ -6,23 +6,17 @@
 #include <cstdio>
 #include <string>
 
+#include "../../drawing/PaletteTable.h"
 #include "kit.h"
 
 namespace {
 
 using namespace ag;
 
-// The palette both games share, entry k is what crayon and brush k + 1 show.
-const uint8_t kPalette[36][3] = {
-    {0, 0, 0},       {51, 51, 51},    {102, 102, 102}, {153, 153, 153}, {204, 204, 204}, {255, 255, 255},
-    {153, 153, 255}, {102, 153, 255}, {102, 102, 204}, {0, 51, 153},    {27, 189, 255},  {102, 153, 153},
-    {0, 51, 51},     {0, 153, 51},    {51, 204, 51},   {102, 153, 51},  {153, 255, 0},   {51, 51, 51},
-    {153, 102, 51},  {204, 102, 51},  {255, 153, 51},  {255, 204, 0},   {102, 51, 0},    {255, 0, 0},
-    {153, 0, 0},     {204, 51, 0},    {255, 102, 102}, {255, 153, 153}, {153, 51, 102},  {204, 51, 153},
-    {255, 0, 102},   {153, 0, 153},   {255, 153, 255}, {153, 51, 204},  {153, 102, 204}, {51, 0, 102},
-};
+// Crayon and brush k + 1 show the games' palette entry k.
 Colour paletteColour(int k) {
-    return {kPalette[k][0] / 255.0, kPalette[k][1] / 255.0, kPalette[k][2] / 255.0, 1};
+    const uint8_t* c = palette::kTable[k];
+    return {c[0] / 255.0, c[1] / 255.0, c[2] / 255.0, 1};
 }
 
 std::string numbered(const char* format, int n) {
@@ -357,7 +351,7 @@ const Register drawingArt([] {
     buttonPair("gfx/SceneGameColoringBooks/ArahKiri", 66, 100, pal::orange, arrow(false),
                ButtonShape::RoundedSquare);
     image("gfx/SceneGameColoringBooks/Sampah.png", 110, 110, paperBall);
-    for (int k = 0; k < 36; ++k)
+    for (int k = 0; k < palette::kCount; ++k)
         image(numbered("gfx/SceneGameColoringBooks/Crayon%d.png", k + 1), 60, 160,
               [k](Canvas& c) { crayon(c, paletteColour(k)); });
 
