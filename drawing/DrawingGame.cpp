@@ -41,3 +41,12 @@ void DrawingGame::leaveFor(const std::string& again) {
     const TargetRow* row = targetRow();
     replaceWith(row ? row->screen : again, row ? row->fade : kFade);
 }
+
+void DrawingGame::closeAds() {
+    if (!pictureSaved) {
+        // Nothing was saved, so nothing is shown as saved: the tools come back instead.
+        setToolsEnabled(true);
+        return;
+    }
+    saved.show();
+}

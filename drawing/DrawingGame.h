@@ -7,14 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "drawing/PictureCapture.h"
 #include "screens/Screen.h"
 
 class DrawingGame : public Screen {
 public:
     /// The tools (z 10) under the ways out (`menu`, z 12), so a way out always wins a touch.
     eng::Menu* toolMenu = nullptr;
+    /// The panel that tells of a saved picture.
+    SavedPicturePanel saved;
+    /// Whether the last capture reached the disk (the panel only tells of a saved picture).
+    bool pictureSaved = false;
+
+    /// After a capture: the saved-picture panel, or, when nothing was saved, the tools again.
+    void closeAds();
 
 protected:
+    /// Lets the child use the game's tools, or not (while a picture is taken).
+    virtual void setToolsEnabled(bool enabled) = 0;
     void addMenus(const std::vector<eng::MenuItem*>& tools, const std::vector<eng::MenuItem*>& waysOut);
     /// The button panel slides in from the left at once; the strip's panel and its arrows rise
     /// after 0.5 s, and `ready` runs once they are in.

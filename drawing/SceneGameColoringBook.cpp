@@ -588,15 +588,6 @@ void SceneGameColoringBook::capturing() {
     pictureSaved = capture::takePicture(capture::kColoring);
 }
 
-void SceneGameColoringBook::closeAds() {
-    if (!pictureSaved) {
-        // Nothing was saved, so nothing is shown as saved: the tools come back instead.
-        setToolsEnabled(true);
-        return;
-    }
-    saved.show();
-}
-
 // --- Leaving (these work even while frozen) ---
 
 void SceneGameColoringBook::ButtonHomeCallback(Node* sender) {

@@ -60,7 +60,6 @@ public:
     void panelHide();
     void panelBack();
     void capturing();
-    void closeAds();
 
     /// The eraser is active while it pulses.
     bool eraserActive() const;
@@ -77,7 +76,6 @@ public:
     eng::TableView* crayonStrip = nullptr;
     eng::TableView* brushStrip = nullptr;
     eng::LayerColor* flash = nullptr;
-    SavedPicturePanel saved;
     eng::MenuItemSprite* buttonHome = nullptr;
     eng::MenuItemSprite* buttonCamera = nullptr;
     eng::MenuItemSprite* buttonEraser = nullptr;
@@ -102,8 +100,6 @@ public:
     int colourRed = 255, colourGreen = 153, colourBlue = 51;
     /// Each region's decoded pixels, kept from construction on (null when the image is missing).
     eng::RefPtr<eng::Texture> regionImages[kMaxRegions];
-    /// Whether the last capture reached the disk (the panel only tells of a saved picture).
-    bool pictureSaved = false;
 
 private:
     std::vector<eng::Vec2> strokePoints;
@@ -114,5 +110,5 @@ private:
     void stopPulse(eng::Node* node);
     void showDotImage();
     void stampAt(eng::Vec2 p);
-    void setToolsEnabled(bool enabled);
+    void setToolsEnabled(bool enabled) override;
 };

@@ -363,15 +363,6 @@ void SceneGameStickerBooks::capturing() {
     VornaAudio::playEffect("sfx/photo", false);
 }
 
-void SceneGameStickerBooks::closeAds() {
-    if (!pictureSaved) {
-        // Nothing was saved, so nothing is shown as saved: the tools come back instead.
-        setToolsEnabled(true);
-        return;
-    }
-    saved.show();
-}
-
 // --- Leaving ---
 
 void SceneGameStickerBooks::ButtonHomeCallback(Node* sender) {

@@ -48,7 +48,6 @@ public:
     void panelHide();
     void panelBack();
     void capturing();
-    void closeAds();
 
     // Nodes, owned by the node tree.
     eng::Sprite* background = nullptr;
@@ -59,7 +58,6 @@ public:
     eng::LayerColor* flash = nullptr;
     eng::TableView* brushStrip = nullptr;
     eng::TableView* stickerStrip = nullptr;
-    SavedPicturePanel saved;
     eng::MenuItemSprite* buttonHome = nullptr;
     eng::MenuItemSprite* buttonBack = nullptr;
     eng::MenuItemSprite* buttonCamera = nullptr;
@@ -82,7 +80,6 @@ public:
     bool stickersPlaced = false;
     int draggedSticker = -1;
     unsigned drawingSound = kNoDrawingSound;
-    bool pictureSaved = false;
 
     static constexpr unsigned kNoDrawingSound = 0xFFFFFFFFu;
 
@@ -90,5 +87,5 @@ private:
     std::vector<eng::Vec2> strokePoints;
     eng::Color3B currentColour() const;
     void setColourFromPalette(int k);
-    void setToolsEnabled(bool enabled);
+    void setToolsEnabled(bool enabled) override;
 };
