@@ -25,6 +25,7 @@
 #include "eng/scheduler.h"
 #include "eng/settings.h"
 #include "eng/texture.h"
+#include "in_process_world.h"
 #include "screens/Placeholders.h"
 #include "services/CustomVar.h"
 #include "services/GlobalVar.h"
@@ -177,56 +178,20 @@ TEST(SceneDialogGame, TheThemeStartsOnlyWhenNoMusicPlays) {
 }
 
 // The shared values a game finds: in-process, since they live only in the app's statics.
-class ChooserInProcess : public ::testing::Test {
+class ChooserInProcess : public InProcessWorld {
 protected:
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path().string() + "/pimmy-chooser-" + std::to_string(::getpid());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        eng::setHeadless(true);
-        eng::Files::setAssetRoot(PIMMY_ASSETS_DIR);
-        eng::Files::setWritablePath(dir + "/");
-        eng::Settings::reset();
-        eng::EventLog::clearMemory();
-        eng::Audio::init(true);
-        eng::Audio::setAssetRoot(PIMMY_ASSETS_DIR);
+        InProcessWorld::SetUp();
         registerPlaceholders();
-        eng::Director& d = eng::Director::get();
-        d.reset();
-        d.setFrameSize({1024, 768});
-        d.setDesignResolution({1024, 768}, eng::ResolutionPolicy::FixedHeight);
-    }
-    void TearDown() override {
-        eng::Director::get().reset();
-        eng::Scheduler::get().clear();
-        // Later tests in this process may load other pictures under the same names.
-        eng::TextureCache::get().removeAll();
-        eng::Audio::end();
-        eng::Settings::reset();
-        eng::Files::setWritablePath("");
-        std::filesystem::remove_all(dir);
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::get().step(1.0 / 60);
-    }
-    void tapAt(eng::Vec2 p) {
-        eng::InputDispatcher& in = eng::InputDispatcher::get();
-        in.touchBegan(0, p, eng::Director::get().designToView(p));
-        in.touchEnded(0, p, eng::Director::get().designToView(p));
-    }
-    static std::string runningScreen() {
-        eng::Scene* s = eng::Director::get().getRunningScene();
-        eng::Node* screen = s ? s->getChildByTag(1) : nullptr;
-        return screen ? screen->getAttribute("screen") : "";
+        for (int i = 0; i < n; ++i) eng::Director::get().step(kFrame);
     }
     static void setDayCareFlags(uint8_t v) {
         CustomVar::bsabun = CustomVar::bShower = CustomVar::bhanduk = CustomVar::bsikat =
             CustomVar::habisgosokgigi = v;
     }
-
-    std::string dir;
 };
 
 // A stand-in, while a screen is on its way, shows the name a child reads (never the class

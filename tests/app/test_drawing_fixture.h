@@ -26,70 +26,33 @@
 #include "eng/renderer.h"
 #include "eng/scheduler.h"
 #include "eng/settings.h"
+#include "in_process_world.h"
 #include "services/CustomVar.h"
 #include "services/VornaUserData.h"
 
-class DrawingFixture : public ::testing::Test {
+class DrawingFixture : public InProcessWorld {
 protected:
-    static constexpr double kFrame = 1.0 / 60.0;
-
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = std::filesystem::temp_directory_path().string() + "/pimmy-drawing-" + name + "-" +
-              std::to_string(::getpid());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir + "/data");
-        eng::setHeadless(true);
-        eng::Files::setAssetRoot(PIMMY_ASSETS_DIR);
-        eng::Files::setWritablePath(dir + "/data/");
-        eng::Settings::reset();
-        eng::EventLog::clearMemory();
-        eng::Audio::init(true);
-        eng::Audio::setAssetRoot(PIMMY_ASSETS_DIR);
+        InProcessWorld::SetUp();
         VornaUserData::_raw.clear();
         VornaUserData::init();
-        eng::Director::get().reset();
-        eng::Director::get().setFrameSize({1024, 768});
-        eng::Director::get().setDesignResolution({1024, 768}, eng::ResolutionPolicy::FixedHeight);
         backend = eng::makeSoftwareBackend(1024, 768);
         renderer = std::make_unique<eng::Renderer>(backend.get());
         eng::Director::get().setRenderer(renderer.get());
     }
 
     void TearDown() override {
-        eng::InputDispatcher::get().reset();
         eng::Director::get().reset();
         eng::Director::get().setRenderer(nullptr);
-        eng::Scheduler::get().clear();
-        eng::drainMainThreadQueue();
-        eng::drainAutoreleasePool();
         renderer.reset();
         backend.reset();
-        eng::Audio::end();
-        eng::Settings::reset();
-        eng::Files::setWritablePath("");
-        std::filesystem::remove_all(dir);
+        InProcessWorld::TearDown();
     }
 
     /// Builds the screen class as the first scene and steps one frame.
     void start(const std::string& screen) {
         eng::Director::get().runWithScene(ScreenRegistry::create(screen));
         step();
-    }
-
-    template <class T>
-    static T* running() {
-        eng::Scene* s = eng::Director::get().getRunningScene();
-        return s ? dynamic_cast<T*>(s->getChildByTag(1)) : nullptr;
-    }
-
-    static std::string runningClass() {
-        eng::Scene* s = eng::Director::get().getRunningScene();
-        eng::Node* screen = s ? s->getChildByTag(1) : nullptr;
-        return screen ? screen->getAttribute("screen") : "";
     }
 
     static void step(int frames = 1) {
@@ -138,7 +101,6 @@ protected:
 
     std::string data() const { return dir + "/data/"; }
 
-    std::string dir;
     std::unique_ptr<eng::RenderBackend> backend;
     std::unique_ptr<eng::Renderer> renderer;
 };

@@ -29,6 +29,7 @@
 #include "eng/texture.h"
 #include "games/LambAdventureCourse.h"
 #include "games/SceneGameLambAdventure.h"
+#include "in_process_world.h"
 #include "screens/Placeholders.h"
 #include "services/GlobalVar.h"
 
@@ -351,35 +352,15 @@ TEST(LambAdventure, HomeBackAndTheBackKeyLeaveAtAnyMoment) {
 // ---------------------------------------------------------------------------------------------
 // --- In-process: the course after every landing ---
 
-class AdventureInProcess : public ::testing::Test {
+class AdventureInProcess : public InProcessWorld {
 public:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path().string() + "/pimmy-adventure-" +
-              std::to_string(::getpid());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        eng::setHeadless(true);
-        eng::Files::setAssetRoot(PIMMY_ASSETS_DIR);
-        eng::Files::setWritablePath(dir + "/");
-        eng::Settings::reset();
-        eng::EventLog::clearMemory();
-        eng::Audio::init(true);
-        eng::Audio::setAssetRoot(PIMMY_ASSETS_DIR);
+        InProcessWorld::SetUp();
         registerPlaceholders();
-        eng::Director& d = eng::Director::get();
-        d.reset();
-        d.setFrameSize({1024, 768});
-        d.setDesignResolution({1024, 768}, eng::ResolutionPolicy::FixedHeight);
     }
     void TearDown() override {
         held.reset();
-        eng::Director::get().reset();
-        eng::Scheduler::get().clear();
-        eng::TextureCache::get().removeAll();
-        eng::Audio::end();
-        eng::Settings::reset();
-        eng::Files::setWritablePath("");
-        std::filesystem::remove_all(dir);
+        InProcessWorld::TearDown();
     }
 
     // A fresh game, run until it is ready for the first jump.
@@ -401,11 +382,6 @@ public:
     }
     void seconds(double s) { frames(int(std::lround(s * 60))); }
     double now() const { return eng::EventLog::time(); }
-    void tapAt(eng::Vec2 p) {
-        eng::InputDispatcher& in = eng::InputDispatcher::get();
-        in.touchBegan(0, p, eng::Director::get().designToView(p));
-        in.touchEnded(0, p, eng::Director::get().designToView(p));
-    }
     void jump(const std::string& which) { tapAt(which == "big" ? eng::Vec2{162, 100} : eng::Vec2{857, 100}); }
     bool ready() const { return !game->frozen && game->button1->isEnabled() && game->button2->isEnabled(); }
     // Steps until the lamb stands ready again (false if it never does within the time).
@@ -415,11 +391,6 @@ public:
             frames(1);
         }
         return ready();
-    }
-    static std::string runningScreen() {
-        eng::Scene* s = eng::Director::get().getRunningScene();
-        eng::Node* screen = s ? s->getChildByTag(1) : nullptr;
-        return screen ? screen->getAttribute("screen") : "";
     }
     std::vector<BoxView> boxes() const {
         std::vector<BoxView> out;
@@ -444,7 +415,6 @@ public:
         return std::find(v.begin(), v.end(), s) != v.end();
     }
 
-    std::string dir;
     double startedAt = 0;
     SceneGameLambAdventure* game = nullptr;
     eng::RefPtr<SceneGameLambAdventure> held;  // kept for a look after it has left

@@ -25,6 +25,7 @@
 #include "eng/settings.h"
 #include "eng/sprite.h"
 #include "games/SceneGamePaintTheLamb.h"
+#include "in_process_world.h"
 #include "services/GlobalVar.h"
 
 namespace {
@@ -42,38 +43,13 @@ const int kLambs[Game::kLevels] = {4, 6, 9, 12, 15};
 
 // --- In-process ---
 
-class PaintGame : public ::testing::Test {
+class PaintGame : public InProcessWorld {
 protected:
-    static constexpr double kFrame = 1.0 / 60.0;
-
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path().string() + "/pimmy-paint-" + info->name() + "-" +
-              std::to_string(::getpid());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir + "/data");
-        eng::setHeadless(true);
-        eng::Files::setAssetRoot(PIMMY_ASSETS_DIR);
-        eng::Files::setWritablePath(dir + "/data/");
-        eng::Settings::reset();
-        eng::EventLog::clearMemory();
-        eng::Audio::init(true);
-        eng::Audio::setAssetRoot(PIMMY_ASSETS_DIR);
-        eng::Director::get().reset();
-        eng::Director::get().setFrameSize({1024, 768});
-        eng::Director::get().setDesignResolution({1024, 768}, eng::ResolutionPolicy::FixedHeight);
+        InProcessWorld::SetUp();
         GlobalVar::resultsStar = 3;
         GlobalVar::resultsGame = 0;
         eng::seedSharedRandom(11);
-    }
-
-    void TearDown() override {
-        eng::Director::get().reset();
-        eng::Scheduler::get().clear();
-        eng::Audio::end();
-        eng::Settings::reset();
-        eng::Files::setWritablePath("");
-        std::filesystem::remove_all(dir);
     }
 
     void start() {
@@ -82,17 +58,6 @@ protected:
         step();
         game = running<Game>();
         ASSERT_NE(game, nullptr);
-    }
-
-    template <class T>
-    static T* running() {
-        eng::Scene* s = eng::Director::get().getRunningScene();
-        return s ? dynamic_cast<T*>(s->getChildByTag(1)) : nullptr;
-    }
-    static std::string runningScreen() {
-        eng::Scene* s = eng::Director::get().getRunningScene();
-        eng::Node* screen = s ? s->getChildByTag(1) : nullptr;
-        return screen ? screen->getAttribute("screen") : "";
     }
 
     void step() {
@@ -105,11 +70,7 @@ protected:
     }
     double now() const { return frames * kFrame; }
 
-    static void tap(eng::Vec2 p) {
-        eng::InputDispatcher::get().touchBegan(0, p, eng::Director::get().designToView(p));
-        eng::InputDispatcher::get().touchEnded(0, p, eng::Director::get().designToView(p));
-    }
-    void tapLamb(int i) { tap(game->lambs[i]->getPosition()); }
+    void tapLamb(int i) { tapAt(game->lambs[i]->getPosition()); }
 
     bool boardInOneColour() const {
         for (int i = 1; i < game->lambCount; ++i)
@@ -189,7 +150,7 @@ TEST_F(PaintGame, ATapSwitchesOneLambAndAFinishedBoardDealsTheNextAfterFourTenth
     // A tap beside every lamb is claimed and changes nothing.
     std::vector<int> before;
     for (int i = 0; i < game->lambCount; ++i) before.push_back(game->lambs[i]->getTag());
-    tap({120, 200});
+    tapAt({120, 200});
     for (int i = 0; i < game->lambCount; ++i) EXPECT_EQ(game->lambs[i]->getTag(), before[i]);
     EXPECT_EQ(effectCount("sfx/touchdomba"), 0);
 
@@ -253,7 +214,7 @@ TEST_F(PaintGame, EveryFifthBoardLightsAStarAndTheFifthStarWinsWithFive) {
     EXPECT_TRUE(game->frozen);
     for (int i = 0; i < Game::kMaxLambs; ++i) EXPECT_FALSE(game->lambs[i]->isVisible()) << "no sixth board";
     // Taps on the empty board do nothing, and the clock has stopped.
-    tap({451, 414});
+    tapAt({451, 414});
     const std::string clock = game->timerLabel->getString();
     stepFor(0.9);
     EXPECT_EQ(runningScreen(), "SceneGamePaintTheLamb");
@@ -330,7 +291,7 @@ TEST_F(PaintGame, LeavingDuringTheWinPauseStopsTheWinAndEveryTimer) {
     stepFor(0.4 + kFrame);
     ASSERT_EQ(litStars(), 5);
     stepFor(0.5);
-    tap({70, 700});  // home
+    tapAt({70, 700});  // home
     stepFor(2.0);
     EXPECT_EQ(runningScreen(), "SceneMenu");
     EXPECT_EQ(GlobalVar::resultsStar, 3) << "the results were never opened";

@@ -19,41 +19,14 @@
 #include "eng/platform.h"
 #include "eng/scheduler.h"
 #include "eng/settings.h"
+#include "in_process_world.h"
 #include "song/Lagu6Wollimo.h"
 
-class SongFixture : public ::testing::Test {
+class SongFixture : public InProcessWorld {
 protected:
-    static constexpr double kFrame = 1.0 / 60.0;
-
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = std::filesystem::temp_directory_path().string() + "/pimmy-song-" + name + "-" +
-              std::to_string(::getpid());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir + "/data");
+        InProcessWorld::SetUp();
         std::filesystem::create_directories(dir + "/nosound");
-        eng::setHeadless(true);
-        eng::Files::setAssetRoot(PIMMY_ASSETS_DIR);
-        eng::Files::setWritablePath(dir + "/data/");
-        eng::Settings::reset();
-        eng::EventLog::clearMemory();
-        eng::Audio::init(true);
-        eng::Audio::setAssetRoot(PIMMY_ASSETS_DIR);
-        eng::Director::get().reset();
-        eng::Director::get().setFrameSize({1024, 768});
-        eng::Director::get().setDesignResolution({1024, 768}, eng::ResolutionPolicy::FixedHeight);
-    }
-
-    void TearDown() override {
-        eng::Director::get().reset();
-        eng::Scheduler::get().clear();
-        eng::Audio::end();
-        eng::Settings::reset();
-        eng::Files::setWritablePath("");
-        std::filesystem::remove_all(dir);
     }
 
     /// Builds the song as the first screen; its time 0 is now.
@@ -66,10 +39,7 @@ protected:
     }
 
     /// The song screen of the running scene (nullptr if another screen runs).
-    static Lagu6Wollimo* running() {
-        eng::Scene* s = eng::Director::get().getRunningScene();
-        return s ? dynamic_cast<Lagu6Wollimo*>(s->getChildByTag(1)) : nullptr;
-    }
+    static Lagu6Wollimo* running() { return InProcessWorld::running<Lagu6Wollimo>(); }
 
     void step() {
         eng::Director::get().step(kFrame);
@@ -81,11 +51,6 @@ protected:
     }
     double now() const { return frames * kFrame; }
 
-    static void tap(eng::Vec2 p) {
-        eng::InputDispatcher::get().touchBegan(0, p, eng::Director::get().designToView(p));
-        eng::InputDispatcher::get().touchEnded(0, p, eng::Director::get().designToView(p));
-    }
-
     static int count(const std::string& needle) {
         int n = 0;
         for (const std::string& l : eng::EventLog::lines())
@@ -93,7 +58,6 @@ protected:
         return n;
     }
 
-    std::string dir;
     Lagu6Wollimo* song = nullptr;
     long frames = 0;
 };
