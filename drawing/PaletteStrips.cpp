@@ -53,6 +53,14 @@ void load(TableView* table, const StripLook& look) {
     table->setContentOffset({look.startOffset, 0}, false);
 }
 
+void add(TableView*& keep, Node* parent, int z, const char* name, const StripLook& look,
+         TableViewDataSource* source, TableViewDelegate* delegate) {
+    keep = create(look, source, delegate);
+    keep->setName(name);
+    parent->addChild(keep, z);
+    load(keep, look);
+}
+
 TableViewCell* cell(TableView* table, const StripLook& look, ssize_t idx, int selected) {
     char path[96];
     std::snprintf(path, sizeof path, look.imageFormat, int(idx) + 1);

@@ -46,6 +46,10 @@ eng::TableView* create(const StripLook& look, eng::TableViewDataSource* source,
                        eng::TableViewDelegate* delegate);
 /// Loads the cells and puts the strip at the look's start offset.
 void load(eng::TableView* table, const StripLook& look);
+/// create(), kept in `keep` (before the cells load, so the data source knows the strip), named
+/// and added to `parent` with z, then load().
+void add(eng::TableView*& keep, eng::Node* parent, int z, const char* name, const StripLook& look,
+         eng::TableViewDataSource* source, eng::TableViewDelegate* delegate);
 /// Cell `idx`: a dequeued cell given the new image and place, or a new cell holding one sprite
 /// with tag 1. `selected` is the selected index (-1 for strips without a selection).
 eng::TableViewCell* cell(eng::TableView* table, const StripLook& look, ssize_t idx, int selected);

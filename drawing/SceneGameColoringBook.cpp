@@ -237,14 +237,8 @@ bool SceneGameColoringBook::build() {
     flash->setOpacity(0);
     flash->setName("flash");
     addChild(flash, 3);
-    crayonStrip = strip::create(strip::kColoringCrayons, this, this);
-    crayonStrip->setName("crayonStrip");
-    addChild(crayonStrip, 3);
-    strip::load(crayonStrip, strip::kColoringCrayons);
-    brushStrip = strip::create(strip::kColoringBrushes, this, this);
-    brushStrip->setName("brushStrip");
-    addChild(brushStrip, 3);
-    strip::load(brushStrip, strip::kColoringBrushes);
+    strip::add(crayonStrip, this, 3, "crayonStrip", strip::kColoringCrayons, this, this);
+    strip::add(brushStrip, this, 3, "brushStrip", strip::kColoringBrushes, this, this);
 
     // --- Buttons ---
     auto bind = [this](void (S::*cb)(Node*)) { return [this, cb](Node* n) { (this->*cb)(n); }; };

@@ -111,14 +111,8 @@ bool SceneGameStickerBooks::build() {
     flash->setName("flash");
     addChild(flash, 5);
 
-    brushStrip = strip::create(strip::kStickerBrushes, this, this);
-    brushStrip->setName("brushStrip");
-    addChild(brushStrip, 1);
-    strip::load(brushStrip, strip::kStickerBrushes);
-    stickerStrip = strip::create(strip::kStickers, this, this);
-    stickerStrip->setName("stickerStrip");
-    addChild(stickerStrip, 1);
-    strip::load(stickerStrip, strip::kStickers);
+    strip::add(brushStrip, this, 1, "brushStrip", strip::kStickerBrushes, this, this);
+    strip::add(stickerStrip, this, 1, "stickerStrip", strip::kStickers, this, this);
 
     makeButtonRows(kToolButtons);
     buttonPilihan =
