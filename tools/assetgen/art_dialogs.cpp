@@ -542,7 +542,7 @@ void notePage(Canvas& c) {
             c, [=](cairo_t* cr) { cairo_arc(cr, x, 14, 9, rad(200), rad(340)); }, 4, rgb(0x9aa4ad));
     }
     TextStyle head = textStyle(22, pal::orange, 3);
-    textFit(c, "Dear grown-ups,", mid, 62, pw - 30, head);
+    textFit(c, "Dear grown-ups,", mid, 62, pw - 56, head);  // clear of the page's right edge
     const char* const lines[] = {
         "Pimmy and her lamb", "sing and play with", "your little one.", "Every game speaks",
         "and shows the way,", "so no reading is",   "needed at all.",   "Use the buttons to",
@@ -568,7 +568,7 @@ void thanksPanel(Canvas& c) {
     text(c, "with Pimmy!", w / 2, 144, textStyle(28, pal::white, 3.5));
     for (int side = -1; side <= 1; side += 2)
         shape(
-            c, [=](cairo_t* cr) { pathHeart(cr, w / 2 + side * 124, 66, 30); }, Fill::soft(pal::red),
+            c, [=](cairo_t* cr) { pathHeart(cr, w / 2 + side * 110, 66, 24); }, Fill::soft(pal::red),
             Line::of(3, pal::outline));
 }
 

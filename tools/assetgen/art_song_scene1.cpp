@@ -30,7 +30,7 @@ constexpr Colour kPath = rgb(0xe3bd84);
 
 void skyBack(Canvas& c) {
     rect(c, 0, 0, kScreenW, kScreenH, Fill::vertical(rgb(0x7cc8fb), pal::skyBottom), Line::none());
-    sun(c, 118, 96, 46);
+    sun(c, 452, 164, 44);  // clear of the home button, peeping over the clouds
 }
 
 void skyHaze(Canvas& c) {

@@ -544,3 +544,29 @@ TEST(PimmyArt, SheHasTheSameHairEverywhere) {
             << "no bow on her crown";
     }
 }
+
+// The title card is written in at (462, 400) and drifts 50 points right while Pimmy and the lamb
+// stand on the farm: it must not cover their faces on the way.
+TEST(SongArt, TitleCardCoversNoFace) {
+    const Picture& title = picture("gfx/TextLagu6.png");
+    ASSERT_GT(title.w, 0);
+    for (const char* face : {"Scene1PimmyMooKepala.png", "Scene1LambKepala.png"}) {
+        SCOPED_TRACE(face);
+        const ScreenSpot* s = spotOf(face);
+        const Picture& pic = picture(std::string(kDir) + face);
+        ASSERT_GT(pic.w, 0);
+        const double left = s->x - s->ax * pic.w, top = down(s->y) - (1 - s->ay) * pic.h;
+        for (double titleX : {462.0, 487.0, 512.0}) {
+            const double tLeft = titleX - title.w / 2.0, tTop = down(400) - title.h / 2.0;
+            int covered = 0;
+            for (int py = 0; py < pic.h; ++py)
+                for (int px = 0; px < pic.w; ++px) {
+                    if (pic.alpha(px, py) < 128) continue;
+                    const int tx = static_cast<int>(std::floor(left + px - tLeft));
+                    const int ty = static_cast<int>(std::floor(top + py - tTop));
+                    if (title.alpha(tx, ty) >= 32) ++covered;
+                }
+            EXPECT_EQ(covered, 0) << "with the title at x " << titleX;
+        }
+    }
+}
