@@ -563,12 +563,12 @@ void thanksPanel(Canvas& c) {
         withAlpha(pal::outline, 0.35));
     roundRect(c, 6, 6, w - 12, h - 18, 34, Fill::vertical(rgb(0xffb3d6), rgb(0xff85b8)));
     roundRect(c, 18, 18, w - 36, h - 42, 24, Fill::none(), Line::of(3, withAlpha(pal::white, 0.7)));
-    text(c, "Thank you", w / 2, 64, textStyle(40, pal::white, 4));
+    text(c, "Thank you", w / 2, 64, textStyle(34, pal::white, 4));
     text(c, "for playing", w / 2, 108, textStyle(28, pal::white, 3.5));
     text(c, "with Pimmy!", w / 2, 144, textStyle(28, pal::white, 3.5));
     for (int side = -1; side <= 1; side += 2)
         shape(
-            c, [=](cairo_t* cr) { pathHeart(cr, w / 2 + side * 110, 66, 24); }, Fill::soft(pal::red),
+            c, [=](cairo_t* cr) { pathHeart(cr, w / 2 + side * 114, 66, 22); }, Fill::soft(pal::red),
             Line::of(3, pal::outline));
 }
 
