@@ -153,3 +153,43 @@ TEST(MemoryArt, EveryCardPictureStaysInsideItsImage) {
         EXPECT_EQ(touching, 0) << path << " is cut off at its edge";
     }
 }
+
+// Every verdict face cheers the child on, a lost game too: its mouth curves up, its middle lower
+// than its corners.
+TEST(ResultsArt, EveryVerdictFaceSmiles) {
+    for (int i = 0; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        const Picture& p = picture("gfx/DialogResults/Expression" + std::to_string(i) + ".png");
+        ASSERT_GT(p.w, 0);
+        // The mouth is drawn in the face's pale cream below the nose, in the middle of the picture:
+        // the lowest cream pixel of a column is the mouth's lower edge there.
+        auto mouthY = [&](int x) {
+            double lowest = -1;
+            for (int y = 90; y < 130; ++y) {
+                const Colour c = p.colour(x, y);
+                if (c.a > 0.9 && c.r > 0.9 && c.g > 0.85 && c.b > 0.8) lowest = y;
+            }
+            return lowest;
+        };
+        const double middle = mouthY(p.w / 2), left = mouthY(p.w / 2 - 7), right = mouthY(p.w / 2 + 7);
+        ASSERT_GT(middle, 0);
+        ASSERT_GT(left, 0);
+        ASSERT_GT(right, 0);
+        EXPECT_GT(middle, left);
+        EXPECT_GT(middle, right);
+    }
+}
+
+// The coloring paper is plain white: a pattern on it shows through a filled background and in
+// the saved picture.
+TEST(ColoringArt, ThePaperIsPlainWhite) {
+    const Picture& p = picture("gfx/SceneGameColoringBooks/Background.png");
+    ASSERT_GT(p.w, 0);
+    int other = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const Colour c = p.colour(x, y);
+            if (c.a < 1 || c.r < 1 || c.g < 1 || c.b < 1) ++other;
+        }
+    EXPECT_EQ(other, 0);
+}
