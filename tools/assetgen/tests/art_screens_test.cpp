@@ -193,3 +193,31 @@ TEST(ColoringArt, ThePaperIsPlainWhite) {
         }
     EXPECT_EQ(other, 0);
 }
+
+// The memory game's lowest cards (the first stages: centres (337, 204) and (687, 204), 320 px
+// cards at scale 0.9) lie on the play mat, not over its lower edge into the room.
+TEST(MemoryArt, TheLowestCardsLieOnThePlayMat) {
+    Placed room = place("gfx/SceneGameMemory/Background.png", 512, 384);
+    const double cardBottom = 204 - 0.9 * 320 / 2;  // design y
+    for (double cx : {337.0, 687.0})
+        for (double x = cx - 0.9 * 120; x <= cx + 0.9 * 120; x += 12) {
+            const Colour c = room.colour(x, (768 - cardBottom) + 4);
+            EXPECT_TRUE(c.r > c.b + 0.1 && c.g > c.b) << "room, not mat, below the card at x " << x;
+        }
+}
+
+// The card back's little stars are whole: none is cut by the inner panel's edge.
+TEST(MemoryArt, TheCardBackShowsOnlyWholeStars) {
+    const Picture& p = picture("gfx/SceneGameMemory/KartuTutup.png");
+    ASSERT_GT(p.w, 0);
+    const Colour panel = p.colour(p.w / 2, 24);  // the inner panel's own colour, between stars
+    int cut = 0;
+    for (int y = 22; y < p.h - 22; ++y)
+        for (int x = 22; x < p.w - 22; ++x) {
+            const bool band = x < 26 || x >= p.w - 26 || y < 26 || y >= p.h - 26;
+            if (!band) continue;
+            const Colour c = p.colour(x, y);
+            if (c.a > 0.9 && c.r > panel.r + 0.08 && c.g > panel.g + 0.08) ++cut;
+        }
+    EXPECT_EQ(cut, 0) << "star pixels along the inner panel's edge";
+}
