@@ -221,3 +221,33 @@ TEST(MemoryArt, TheCardBackShowsOnlyWholeStars) {
         }
     EXPECT_EQ(cut, 0) << "star pixels along the inner panel's edge";
 }
+
+// The sun is drawn where nothing covers it: not behind the song's and paint the lamb's corner
+// buttons, nor behind the sticker book's tool panel down the left side.
+TEST(SceneryArt, TheSunIsNotBehindButtonsOrTools) {
+    struct Cover {
+        const char* path;
+        double x0, y0, x1, y1;  // screen pixels, y down
+    };
+    const Cover covers[] = {
+        {"gfx/Lagu6Wollimo/Scene1Background1.png", 5, 3, 125, 123},          // home at (65, 705)
+        {"gfx/SceneGamePaintTheLamb/Background.png", 10, 8, 130, 128},        // home at (70, 700)
+        {"gfx/SceneGamePaintTheLamb/Background.png", 894, 8, 1014, 128},      // back at (954, 700)
+        {"gfx/SceneGameStickerBooks/BG1.png", 0, 0, 148, 400},  // the tool panel, over the sky
+        {"gfx/SceneGameStickerBooks/BG2.png", 0, 0, 148, 400},
+        {"gfx/SceneGameStickerBooks/BG3.png", 0, 0, 148, 400},
+        {"gfx/SceneGameStickerBooks/BG4.png", 0, 0, 148, 400},
+        {"gfx/SceneGameStickerBooks/BG5.png", 0, 0, 148, 400},
+    };
+    for (const Cover& k : covers) {
+        SCOPED_TRACE(k.path);
+        Placed bg = place(k.path, 512, 384);
+        int sun = 0;
+        for (double y = k.y0; y < k.y1; y += 2)
+            for (double x = k.x0; x < k.x1; x += 2) {
+                const Colour c = bg.colour(x + 0.5, y + 0.5);
+                if (c.a > 0.9 && c.r > 0.95 && c.g > 0.68 && c.g < 0.93 && c.b < 0.45) ++sun;
+            }
+        EXPECT_EQ(sun, 0);
+    }
+}
