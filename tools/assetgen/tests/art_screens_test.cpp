@@ -251,3 +251,28 @@ TEST(SceneryArt, TheSunIsNotBehindButtonsOrTools) {
         EXPECT_EQ(sun, 0);
     }
 }
+
+// The settings note's greeting stays inside its page, and the thanks card's hearts keep off the
+// card's inner border.
+TEST(DialogArt, SettingsWordsAndHeartsStayInsideTheirCards) {
+    const Picture& page = picture("gfx/DialogSetting/PanelText.png");
+    ASSERT_GT(page.w, 0);
+    int nearEdge = 0;  // the greeting's letters or their outline within 16 px of the page's right edge
+    const int pageRight = page.w - 4;
+    for (int y = 45; y < 80; ++y)
+        for (int x = pageRight - 16; x < pageRight - 2; ++x) {
+            const Colour c = page.colour(x, y);
+            if (c.a > 0.9 && (c.r + c.g + c.b) / 3 < 0.85) ++nearEdge;
+        }
+    EXPECT_EQ(nearEdge, 0);
+
+    const Picture& thanks = picture("gfx/DialogSetting/PanelThanks.png");
+    ASSERT_GT(thanks.w, 0);
+    int onBorder = 0;  // red heart pixels on the white inner border, 18 px in from each side
+    for (int y = 30; y < 110; ++y)
+        for (int x : {16, 17, 18, 19, 20, thanks.w - 21, thanks.w - 20, thanks.w - 19, thanks.w - 18, thanks.w - 17}) {
+            const Colour c = thanks.colour(x, y);
+            if (c.a > 0.9 && c.r > 0.8 && c.g < 0.45 && c.b < 0.45) ++onBorder;
+        }
+    EXPECT_EQ(onBorder, 0);
+}
