@@ -159,8 +159,8 @@ const Register paintSounds([] {
     sound("sfx/title_bermain5.ogg", [] { return speak("Paint the lamb! Make all the lambs one colour!"); });
     sound("sfx/touchdomba.ogg", [] {
         // The lamb answers the splash with a short bleat.
-        Sound s = paintSplat();
-        mixInto(s, bleat(0.42, 600, 2), 0.04, 0.9);
+        Sound s = bleat(0.42, 600, 2);
+        mixInto(s, paintSplat(), 0, 0.35);
         return s;
     });
 });

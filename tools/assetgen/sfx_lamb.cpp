@@ -46,7 +46,7 @@ Sound bleat(double seconds, double pitchHz, uint64_t seed) {
         double v = 0;
         for (int k = 1; k < static_cast<int>(amp.size()); ++k) v += amp[k] * std::sin(k * phase);
         breath = 0.7 * breath + 0.3 * (rng.range(-1, 1));
-        const double level = (0.62 + 0.38 * (0.5 + 0.5 * tremble)) * std::min(1.0, t / 0.025) *
+        const double level = (0.45 + 0.55 * (0.5 + 0.5 * tremble)) * std::min(1.0, t / 0.025) *
                              std::min(1.0, (seconds - t) / (0.35 * seconds));
         s.samples[i] = static_cast<float>((v * 0.25 + breath * 0.015) * level);
     }

@@ -108,6 +108,8 @@ struct Utterance {
 };
 // Speaks `text` in Festival's HTS voice. Throws AssetError if it cannot.
 Utterance say(const std::string& text, const VoiceStyle& style = {});
+// Speaks each phrase on its own, all through one festival process.
+std::vector<Utterance> sayAll(const std::vector<std::string>& texts, const VoiceStyle& style = {});
 // The same, trimmed to the words, as a voice to play.
 Sound speak(const std::string& text, const VoiceStyle& style = {});
 

@@ -94,7 +94,7 @@ std::string runProgram(std::vector<std::string> args, const std::string& input) 
         close(in[1]);
         throw AssetError("cannot start " + args[0] + " (run scripts/setup): " + std::strerror(rc));
     }
-    // The scripts are small: they fit the pipe's buffer, so writing first cannot block.
+    // The program reads its whole script before it writes much, so writing first cannot block.
     size_t done = 0;
     while (done < input.size()) {
         ssize_t n = write(in[1], input.data() + done, input.size() - done);
@@ -135,6 +135,8 @@ std::string schemeString(const std::string& text) {
 // A temporary folder that is removed with everything in it when it goes out of scope.
 struct TempDir {
     std::string path;
+    size_t files = 0;
+    std::string file(size_t n) const { return path + "/say" + std::to_string(n) + ".wav"; }
     TempDir() {
         const char* base = std::getenv("TMPDIR");
         std::string tmpl = std::string(base && *base ? base : "/tmp") + "/assetgen-voice-XXXXXX";
@@ -142,7 +144,7 @@ struct TempDir {
         path = tmpl;
     }
     ~TempDir() {
-        std::remove((path + "/say.wav").c_str());
+        for (size_t n = 0; n < files; ++n) std::remove(file(n).c_str());
         rmdir(path.c_str());
     }
 };
@@ -185,42 +187,50 @@ std::vector<float> resample(const std::vector<float>& in, int rate) {
 
 }  // namespace
 
-Utterance say(const std::string& text, const VoiceStyle& style) {
+std::vector<Utterance> sayAll(const std::vector<std::string>& texts, const VoiceStyle& style) {
     TempDir tmp;
-    const std::string wav = tmp.path + "/say.wav";
+    tmp.files = texts.size();
     // hts_engine's own speed option: below 1 is slower. 150 words a minute is the voice's own pace.
     char speed[32];
     std::snprintf(speed, sizeof speed, "%.3f", std::clamp(style.wordsPerMinute / 150.0, 0.5, 2.0));
     std::string script = "(voice_cmu_us_slt_arctic_hts)\n"
                          "(set! hts_engine_params (append hts_engine_params (list (list \"-r\" " +
-                         std::string(speed) + "))))\n" + "(set! u (utt.synth (Utterance Text " + schemeString(text) +
-                         ")))\n" + "(utt.save.wave u " + schemeString(wav) +
-                         " 'riff)\n"
-                         "(set! si 0)\n"
-                         "(set! wi 0)\n"
-                         "(mapcar (lambda (w) (set! wi (+ wi 1))\n"
-                         "  (mapcar (lambda (syl) (set! si (+ si 1))\n"
-                         "    (mapcar (lambda (seg) (format t \"seg %d %d %s %f %f %s\\n\" wi si (item.name seg)\n"
-                         "              (item.feat seg 'segment_start) (item.feat seg 'end) (item.feat seg 'ph_vc)))\n"
-                         "      (item.daughters syl)))\n"
-                         "    (item.daughters (item.relation w 'SylStructure))))\n"
-                         "  (utt.relation.items u 'Word))\n";
+                         std::string(speed) + "))))\n";
+    for (size_t n = 0; n < texts.size(); ++n) {
+        script += "(set! u (utt.synth (Utterance Text " + schemeString(texts[n]) + ")))\n" +
+                  "(utt.save.wave u " + schemeString(tmp.file(n)) + " 'riff)\n" +
+                  "(format t \"utt " + std::to_string(n) +
+                  "\\n\")\n"
+                  "(set! si 0)\n"
+                  "(set! wi 0)\n"
+                  "(mapcar (lambda (w) (set! wi (+ wi 1))\n"
+                  "  (mapcar (lambda (syl) (set! si (+ si 1))\n"
+                  "    (mapcar (lambda (seg) (format t \"seg %d %d %s %f %f %s\\n\" wi si (item.name seg)\n"
+                  "              (item.feat seg 'segment_start) (item.feat seg 'end) (item.feat seg 'ph_vc)))\n"
+                  "      (item.daughters syl)))\n"
+                  "    (item.daughters (item.relation w 'SylStructure))))\n"
+                  "  (utt.relation.items u 'Word))\n";
+    }
+    const std::string what = texts.size() == 1 ? "\"" + texts[0] + "\"" : std::to_string(texts.size()) + " phrases";
     std::string listing;
     try {
         listing = runProgram({"festival", "--pipe"}, script);
     } catch (const AssetError& e) {
-        throw AssetError(std::string(e.what()) + " on \"" + text + "\"");
+        throw AssetError(std::string(e.what()) + " on " + what);
     }
-    Pcm pcm = parseWav(readAll(wav));
-    if (pcm.samples.empty()) throw AssetError("the voice said nothing for \"" + text + "\"");
-
-    Utterance u;
-    u.sound.kind = SoundKind::Voice;
-    u.sound.samples = resample(pcm.samples, pcm.rate);
+    std::vector<Utterance> out(texts.size());
     std::istringstream lines(listing);
     std::string tag;
+    Utterance* u = nullptr;
     while (lines >> tag) {
-        if (tag != "seg") {
+        if (tag == "utt") {
+            size_t n = texts.size();
+            lines >> n;
+            if (n >= texts.size()) throw AssetError("festival's listing is unreadable on " + what);
+            u = &out[n];
+            continue;
+        }
+        if (tag != "seg" || !u) {
             std::string rest;
             std::getline(lines, rest);
             continue;
@@ -228,12 +238,22 @@ Utterance say(const std::string& text, const VoiceStyle& style) {
         Phone p;
         std::string vc;
         lines >> p.word >> p.syllable >> p.name >> p.start >> p.end >> vc;
-        if (!lines) throw AssetError("festival's listing is unreadable for \"" + text + "\"");
+        if (!lines) throw AssetError("festival's listing is unreadable on " + what);
         p.vowel = vc == "+";
-        u.phones.push_back(p);
+        u->phones.push_back(p);
     }
-    if (u.phones.empty()) throw AssetError("festival found no words in \"" + text + "\"");
-    return u;
+    for (size_t n = 0; n < texts.size(); ++n) {
+        Pcm pcm = parseWav(readAll(tmp.file(n)));
+        if (pcm.samples.empty() || out[n].phones.empty())
+            throw AssetError("the voice said nothing for \"" + texts[n] + "\"");
+        out[n].sound.kind = SoundKind::Voice;
+        out[n].sound.samples = resample(pcm.samples, pcm.rate);
+    }
+    return out;
+}
+
+Utterance say(const std::string& text, const VoiceStyle& style) {
+    return std::move(sayAll({text}, style)[0]);
 }
 
 Sound speak(const std::string& text, const VoiceStyle& style) {
