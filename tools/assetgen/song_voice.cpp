@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "registry.h"
+#include "rng.h"
 #include "song_words.h"
 
 namespace ag::song {
@@ -227,6 +228,13 @@ void singLine(const SungLine& line, const Utterance& u, double at, std::vector<f
         return pitched[j];
     };
 
+    // A breath of air under the voiced sounds and a slight waver of pitch, as any singer has,
+    // keep the harmonics from sounding like a machine's.
+    Sound air = noise(0.5, 7, 2500, 5000, 0, 0);
+    lowpass(air, 6000);
+    Rng waver(static_cast<uint64_t>(at * 1000));
+    double drift = 0;
+
     double phase = 0, t = at, prevMidi = -1;
     size_t k = 0;
     std::vector<double> lo, hi, amp(kMaxHarmonics + 1, 0), next(kMaxHarmonics + 1, 0);
@@ -282,13 +290,15 @@ void singLine(const SungLine& line, const Utterance& u, double at, std::vector<f
             std::fill(next.begin(), next.end(), 0.0);
             for (int h = 1; h <= harmonics; ++h) next[h] = lo[h] + (hi[h] - lo[h]) * qt;
             if (b == 0 && prevMidi < 0) amp = next;
+            const double breath = 0.08 * std::sqrt(frames[q0].power + (frames[q1].power - frames[q0].power) * qt);
+            drift = 0.97 * drift + 0.03 * waver.range(-1, 1);
             for (long s = b; s < std::min<long>(b + block, count); ++s) {
                 const double x = static_cast<double>(s) / kRate;
                 const double tau = sourceTime(x);
                 // Vibrato grows in on the held notes.
                 double depth = held > 0.4 ? 0.3 * std::clamp((x - 0.25) / 0.3, 0.0, 1.0) : 0;
                 double f = from * std::pow(f0 / from, std::min(1.0, x / 0.05)) *
-                           std::pow(2.0, depth * std::sin(2 * M_PI * 5.5 * x) / 12);
+                           std::pow(2.0, (depth * std::sin(2 * M_PI * 5.5 * x) + 0.15 * drift) / 12);
                 phase += 2 * M_PI * f / kRate;
                 if (phase > 2 * M_PI * 1024) phase -= 2 * M_PI * 1024;
                 const double mix = static_cast<double>(s - b) / block;
@@ -298,6 +308,7 @@ void singLine(const SungLine& line, const Utterance& u, double at, std::vector<f
                     if (a != 0) v += a * std::sin(h * phase);
                 }
                 const double w = pitchedAt(tau);
+                v += breath * air.samples[static_cast<size_t>(first + s) % air.samples.size()];
                 double y = w * v + (1 - w) * sourceAt(tau);
                 if (!legato) y *= std::min(1.0, (held - x) / 0.04);
                 if (prevMidi < 0) y *= std::min(1.0, x / 0.004);
