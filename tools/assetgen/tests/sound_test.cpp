@@ -160,8 +160,8 @@ TEST(SungVoice, FricativesHissInsideTheirSyllables) {
     }
     ASSERT_GT(fricatives, 0);
     EXPECT_GE(bursts, fricatives * 0.9) << bursts << " of " << fricatives << "; missing:" << missing;
-    std::printf("[ sung     ] %d of %d syllables with a fricative show a burst above 3.5 kHz\n", bursts,
-                fricatives);
+    std::printf("[ sung     ] %d of %d syllables with a fricative show a burst above 3.5 kHz (none in:%s)\n",
+                bursts, fricatives, missing.c_str());
 }
 
 // Each line's voice is first heard on its first note and last heard as its last note (and so
