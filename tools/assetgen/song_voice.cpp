@@ -235,6 +235,11 @@ void singLine(const SungLine& line, const Utterance& u, double at, std::vector<f
     Rng waver(static_cast<uint64_t>(at * 1000));
     double drift = 0;
 
+    // The share sung on pitch eases in the song's time too: where the speech is cut (a stop's
+    // closure, a pause between words) the sung and the spoken parts would otherwise switch at once.
+    const double ease = 1 - std::exp(-1 / (0.003 * kRate));
+    double sungShare = 0;
+
     double phase = 0, t = at, prevMidi = -1;
     size_t k = 0;
     std::vector<double> lo, hi, amp(kMaxHarmonics + 1, 0), next(kMaxHarmonics + 1, 0);
@@ -307,7 +312,9 @@ void singLine(const SungLine& line, const Utterance& u, double at, std::vector<f
                     double a = amp[h] + (next[h] - amp[h]) * mix;
                     if (a != 0) v += a * std::sin(h * phase);
                 }
-                const double w = pitchedAt(tau);
+                if (s == 0 && prevMidi < 0) sungShare = pitchedAt(tau);
+                sungShare += (pitchedAt(tau) - sungShare) * ease;
+                const double w = sungShare;
                 v += breath * air.samples[static_cast<size_t>(first + s) % air.samples.size()];
                 double y = w * v + (1 - w) * sourceAt(tau);
                 if (!legato) y *= std::min(1.0, (held - x) / 0.04);
