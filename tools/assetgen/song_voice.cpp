@@ -241,6 +241,25 @@ void singLine(const SungLine& line, const Utterance& u, double at, std::vector<f
     double sungShare = 0;
 
     double phase = 0, t = at, prevMidi = -1;
+    // Speech stresses some syllables and swallows others; a singer gives each note its voice.
+    // Each syllable's vowel is brought half way (in dB) to the line's mean.
+    auto vowelPower = [&](const Syl& syl) {
+        double sum = 0;
+        int count = 0;
+        for (size_t p = syl.first; p <= syl.last; ++p) {
+            if (!u.phones[p].vowel) continue;
+            for (double x = u.phones[p].start; x < u.phones[p].end; x += static_cast<double>(kHop) / kRate) {
+                size_t q = std::min(frames.size() - 1, static_cast<size_t>(x * kRate / kHop));
+                sum += frames[q].power;
+                ++count;
+            }
+        }
+        return count ? sum / count : 0.0;
+    };
+    double meanDb = 0;
+    for (const Syl& syl : syls) meanDb += 10 * std::log10(vowelPower(syl) + 1e-12) / syls.size();
+    double gain = 1;
+
     size_t k = 0;
     std::vector<double> lo, hi, amp(kMaxHarmonics + 1, 0), next(kMaxHarmonics + 1, 0);
     for (size_t i = 0; i < ns.size(); ++i) {
@@ -277,6 +296,8 @@ void singLine(const SungLine& line, const Utterance& u, double at, std::vector<f
             return v1 + (s1 - v1) * (coda > 0 ? (x - onset - middle) / coda : 1.0);
         };
         const double f0 = midiToHz(n.midi), from = prevMidi >= 0 ? midiToHz(prevMidi) : f0;
+        const double fromGain = prevMidi >= 0 ? gain : -1;
+        gain = std::pow(10.0, (meanDb - 10 * std::log10(vowelPower(syl) + 1e-12)) / 40);
         const long first = std::lround(t * kRate), count = std::lround(held * kRate);
         const int block = 32;
         for (long b = 0; b < count; b += block) {
@@ -320,6 +341,8 @@ void singLine(const SungLine& line, const Utterance& u, double at, std::vector<f
                 if (!legato) y *= std::min(1.0, (held - x) / 0.04);
                 if (prevMidi < 0) y *= std::min(1.0, x / 0.004);
                 long o = first + s;
+                // From the last syllable's level to this one's over the first 20 ms.
+                y *= fromGain < 0 ? gain : fromGain + (gain - fromGain) * std::min(1.0, x / 0.02);
                 if (o >= 0 && o < static_cast<long>(out.size())) out[o] += static_cast<float>(y);
             }
             amp = next;
