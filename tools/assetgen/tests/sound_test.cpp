@@ -218,6 +218,24 @@ TEST(Levels, VoicesStandAboveTheMusic) {
     }
 }
 
+// A voice mixed over music stands 7 dB over what plays beneath it, whether that is loud or soft.
+TEST(Levels, VoiceIsLiftedOverTheMusicBeneathIt) {
+    Sound bed = tone({220, 0, 2.0, 0.01, 0.01, 0, 1.0, Wave::Triangle});
+    for (size_t i = bed.samples.size() / 2; i < bed.samples.size(); ++i) bed.samples[i] *= 0.1f;  // 20 dB softer
+    const Sound voice = tone({600, 0, 0.5, 0.02, 0.05, 0, 0.3, Wave::SoftSaw});
+    for (double at : {0.2, 1.3}) {
+        SCOPED_TRACE(at);
+        Sound mixed = bed;
+        double gain = mixVoiceOver(mixed, voice, at);
+        Sound under = bed, sung = voice;
+        under.samples.assign(bed.samples.begin() + at * kRate, bed.samples.begin() + at * kRate + voice.frames());
+        for (float& v : sung.samples) v *= static_cast<float>(gain);
+        EXPECT_NEAR(loudness(sung) - loudness(under), 7, 0.2);
+        EXPECT_NEAR(mixed.samples[static_cast<size_t>(at * kRate) + 1000],
+                    bed.samples[static_cast<size_t>(at * kRate) + 1000] + sung.samples[1000], 1e-5);
+    }
+}
+
 // The tools' looping sounds are soft: little above 6 kHz, and never louder than a voice.
 TEST(Levels, ToolTexturesAreSoft) {
     double voice = loudness(made("sfx/title.ogg"));
