@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -200,6 +201,29 @@ TEST(SungVoice, LinesStartOnTheirCueAndEndWithTheirWipe) {
             EXPECT_GE(last, end - 0.15) << "stops early";
             EXPECT_LE(last, end + 0.01) << "sings past the wipe";
         }
+}
+
+// --- The speaking voice ---
+
+// Festival's timing lines up with its words, and a missing program is a clear error, not a crash.
+TEST(Voice, SaysItsWordsAndNamesWhatIsMissing) {
+    Utterance u = say("Hello lamb");
+    ASSERT_FALSE(u.phones.empty());
+    EXPECT_EQ(u.phones.front().word, 1);
+    EXPECT_EQ(u.phones.back().word, 2);
+    EXPECT_EQ(u.phones.back().name, "m");
+    EXPECT_LE(u.phones.back().end, u.sound.seconds());
+    for (size_t i = 1; i < u.phones.size(); ++i) EXPECT_GE(u.phones[i].start, u.phones[i - 1].start);
+
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", "/nonexistent", 1);
+    try {
+        speak("Hello");
+        ADD_FAILURE() << "spoke without festival";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("scripts/setup"), std::string::npos) << e.what();
+    }
+    setenv("PATH", path.c_str(), 1);
 }
 
 // --- Levels ---
