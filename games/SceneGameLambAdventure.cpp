@@ -323,8 +323,7 @@ void SceneGameLambAdventure::ButtonBackCallback(Node* sender) {
 }
 
 void SceneGameLambAdventure::afterClosing() {
-    // Nothing may go on moving, landing, ticking or sounding while the screen fades out.
-    playgame::stopForLeaving(this);
+    playgame::stopForLeaving();
     if (target == playgame::kToResults) {
         GlobalVar::resultsGame = 4;
         GlobalVar::resultsStar = resultForScore(score);

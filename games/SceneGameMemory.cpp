@@ -108,9 +108,7 @@ void SceneGameMemory::playOpening() {
 }
 
 void SceneGameMemory::afterClosing() {
-    // Cards and banners carry their own actions (sounds, the next deal); none may outlive the
-    // screen, which keeps running through the first half of the fade.
-    playgame::stopForLeaving(this);
+    playgame::stopForLeaving();
     if (target == playgame::kToResults) {
         GlobalVar::resultsStar = 5;
         GlobalVar::resultsGame = 1;
