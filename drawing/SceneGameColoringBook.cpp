@@ -530,10 +530,20 @@ void SceneGameColoringBook::setToolsEnabled(bool enabled) {
         item->setEnabled(enabled);
     crayonStrip->setTouchEnabled(enabled);
     brushStrip->setTouchEnabled(enabled);
+    if (!enabled) return;
+    // The photograph stopped both pulses mid-way (and any pop-in still running).
+    for (Node* tool : std::initializer_list<Node*>{buttonDot, buttonEraser}) {
+        stopPulse(tool);
+        tool->setScale(1);
+    }
+    if (pulsingBeforePhoto) startPulse(pulsingBeforePhoto);
 }
 
 void SceneGameColoringBook::ButtonCameraCallback(Node* sender) {
     if (frozen) return;
+    pulsingBeforePhoto = eraserActive() ? static_cast<Node*>(buttonEraser)
+                         : dotPulsing() ? buttonDot
+                                        : nullptr;
     setToolsEnabled(false);
     VornaAudio::playEffect("sfx/touch", false);
     runAction(sequence({call([this] { panelHide(); }), delay(0.5f), call([this] { capturing(); }),
