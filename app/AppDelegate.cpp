@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/director.h"
 #include "eng/layer.h"

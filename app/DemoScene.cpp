@@ -1,6 +1,6 @@
 // A small scene that shows the engine at work: sprites, actions, a particle burst, a label and a
 // button. The runner opens it with --start Demo.
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/actions.h"
 #include "eng/label.h"
 #include "eng/layer.h"

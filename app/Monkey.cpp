@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/director.h"
 #include "eng/dump.h"

@@ -20,7 +20,7 @@
 #include "app/AppDelegate.h"
 #include "app/ContactSheet.h"
 #include "app/Monkey.h"
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "app/Script.h"
 #include "eng/audio.h"
 #include "eng/backend.h"

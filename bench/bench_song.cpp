@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
 #include "eng/director.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
 #include "eng/director.h"

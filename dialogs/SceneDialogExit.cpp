@@ -1,6 +1,6 @@
 #include "dialogs/SceneDialogExit.h"
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 
 using namespace eng;

@@ -1,6 +1,6 @@
 #include "dialogs/SceneDialogSettings.h"
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAnalytics.h"
 #include "services/VornaAudio.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"

@@ -1,6 +1,6 @@
 #include "dialogs/SceneMore.h"
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/actions.h"
 #include "eng/director.h"
 #include "eng/platform.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "drawing/CrayonStroke.h"
 #include "drawing/RegionHit.h"
 #include "eng/director.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "drawing/CrayonStroke.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"

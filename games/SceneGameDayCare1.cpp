@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "games/DayCareCommon.h"
 #include "games/DayCareLayout.h"
 #include "screens/PlayGame.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "games/DayCareCommon.h"
 #include "screens/PlayGame.h"
 #include "services/CustomVar.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/label.h"
 #include "screens/PlayGame.h"
 #include "services/GlobalVar.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "screens/PlayGame.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"

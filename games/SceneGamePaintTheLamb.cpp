@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/label.h"
 #include "eng/particles.h"
 #include "screens/PlayGame.h"

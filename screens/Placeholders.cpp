@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/label.h"
 
 using namespace eng;

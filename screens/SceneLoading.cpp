@@ -1,6 +1,6 @@
 #include "screens/SceneLoading.h"
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/progress_timer.h"
 #include "services/VornaRes.h"
 

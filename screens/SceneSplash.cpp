@@ -1,6 +1,6 @@
 #include "screens/SceneSplash.h"
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/layer.h"
 #include "eng/particles.h"
 #include "eng/progress_timer.h"

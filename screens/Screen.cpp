@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/director.h"
 #include "eng/node_tree.h"
 #include "services/VornaAnalytics.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/menu.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "app/Script.h"
 #include "app_test_support.h"
 #include "eng/image.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
 #include "eng/director.h"

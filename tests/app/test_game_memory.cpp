@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "app_test_support.h"
 #include "eng/audio.h"
 #include "eng/director.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "app_test_support.h"
 #include "screens/Placeholders.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/director.h"
 #include "eng/event_log.h"
