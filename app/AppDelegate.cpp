@@ -1,10 +1,10 @@
 #include "app/AppDelegate.h"
 
-#include "screens/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/director.h"
 #include "eng/layer.h"
 #include "host/VornaCrossAds.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaUserData.h"
 

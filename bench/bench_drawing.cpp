@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "screens/ScreenRegistry.h"
 #include "drawing/SceneGameColoringBook.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
@@ -20,6 +19,7 @@
 #include "eng/renderer.h"
 #include "eng/scheduler.h"
 #include "eng/settings.h"
+#include "screens/ScreenRegistry.h"
 #include "services/CustomVar.h"
 #include "services/VornaUserData.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "screens/ScreenRegistry.h"
 #include "drawing/CrayonStroke.h"
 #include "drawing/RegionHit.h"
 #include "eng/director.h"
+#include "screens/ScreenRegistry.h"
 #include "services/CustomVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"

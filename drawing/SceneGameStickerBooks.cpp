@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "screens/ScreenRegistry.h"
 #include "drawing/CrayonStroke.h"
+#include "screens/ScreenRegistry.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
 

@@ -4,10 +4,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "screens/ScreenRegistry.h"
 #include "games/DayCareCommon.h"
 #include "games/DayCareLayout.h"
 #include "screens/PlayGame.h"
+#include "screens/ScreenRegistry.h"
 #include "services/CustomVar.h"
 #include "services/GlobalVar.h"
 #include "services/VornaRes.h"

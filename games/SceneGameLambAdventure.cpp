@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "screens/ScreenRegistry.h"
 #include "eng/label.h"
 #include "screens/PlayGame.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"

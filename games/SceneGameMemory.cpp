@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "screens/ScreenRegistry.h"
 #include "screens/PlayGame.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "screens/ScreenRegistry.h"
 #include "eng/label.h"
 #include "eng/particles.h"
 #include "screens/PlayGame.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "screens/ScreenRegistry.h"
 #include "eng/particles.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "screens/ScreenRegistry.h"
 #include "eng/director.h"
 #include "eng/node_tree.h"
+#include "screens/ScreenRegistry.h"
 #include "services/VornaAnalytics.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
