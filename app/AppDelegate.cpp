@@ -3,7 +3,9 @@
 #include "app/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/director.h"
+#include "eng/files.h"
 #include "eng/layer.h"
+#include "host/HostBridge.h"
 #include "host/VornaCrossAds.h"
 #include "services/GlobalVar.h"
 #include "services/VornaUserData.h"
@@ -25,6 +27,13 @@ bool AppDelegate::applicationDidFinishLaunching(const std::string& firstScreen) 
     // Wider than 4:3: show the whole design space with bars instead of cutting it.
     if (director.getWinSize().width > kDesignSize.width)
         director.setDesignResolution(kDesignSize, ResolutionPolicy::ShowAll);
+
+    // Before anything writes: what an earlier run left half written (quit during a download,
+    // killed during a save) is dropped.
+    const std::string data = Files::writablePath();
+    Files::removeStaleTemporaries(data);
+    Files::removeStaleTemporaries(data + "internal/");
+    HostBridge::get().removeUnfinishedCopies();
 
     VornaCrossAds::initWithPackageName(GlobalVar::jniGetPackageName());
     VornaUserData::init();
