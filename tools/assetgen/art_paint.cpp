@@ -98,12 +98,12 @@ void seatedLamb(Canvas& c, double ox, double oy, Colour wool, const Pose& pose) 
     look.wool = wool;
     look.woolShade = shade(wool, -0.18);
     look.eyesClosed = pose.blink;
-    const double cx = ox + 46, cy = oy + 58;
+    const double cx = ox + 44, cy = oy + 58;  // head and tail both clear of the frame's sides
     // Folded front legs poke out under the wool.
     ellipse(c, cx - 6, oy + 86, 11, 7, Fill::soft(pal::lambFace));
     ellipse(c, cx + 20, oy + 86, 11, 7, Fill::soft(pal::lambFace));
-    circle(c, cx - 34, cy - 6, 7, Fill::soft(wool));
-    lambWool(c, cx, cy, 70, 50, look);
+    circle(c, cx - 31, cy - 6, 7, Fill::soft(wool));
+    lambWool(c, cx, cy, 66, 49, look);
     Saved s(c);
     const double hx = cx + 24, hy = cy - 18 - pose.headLift;
     cairo_translate(c.cr(), hx, hy);
@@ -133,6 +133,7 @@ void splash(Canvas& c, int colour) {
 
 const Register paintArt([] {
     const std::string dir = "gfx/SceneGamePaintTheLamb/";
+    meets(dir + "Background.png", kAllEdges);  // full bleed
     image(dir + "Background.png", 1024, 768, background);
     image(dir + "PanelDomba.png", 680, 440, boardPanel);
     image(dir + "PanelTimer.png", 540, 100, timerPanel);

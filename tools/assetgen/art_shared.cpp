@@ -110,7 +110,7 @@ void titlePicture(Canvas& c) {
 void logoPicture(Canvas& c) {
     const double w = c.width();
     TextStyle name;
-    name.size = 34;
+    name.size = 31;
     name.fill = pal::violet;
     name.outlineWidth = 3.5;
     name.shadow = false;
@@ -121,7 +121,7 @@ void logoPicture(Canvas& c) {
     studio.outlineWidth = 3;
     studio.shadow = false;
     text(c, "S T U D I O", w / 2, 68, studio);
-    twinkle(c, w / 2 + 44, 16, 11, pal::yellow);
+    twinkle(c, w / 2 + 39, 17, 10, pal::yellow);
 }
 
 // --- The pastel backdrop behind dialogs: a soft gradient strewn with faint shapes ---
@@ -191,6 +191,7 @@ const Register sharedArt([] {
     buttonPair("gfx/ButtonClose", 110, 110, pal::red, Picto::Close);
     // The play games' way back to the game chooser.
     buttonPair("gfx/ButtonBack", 120, 120, pal::orange, Picto::ArrowBack);
+    meets("gfx/Background.png", kAllEdges);  // full bleed
     image("gfx/Background.png", 1024, 768, dialogBackdrop);
     image("gfx/Box.png", 860, 600, dialogBox);
 });

@@ -65,6 +65,17 @@ int main(int argc, char** argv) {
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const std::string& f : r.failures) std::fprintf(stderr, "assetgen: FAILED %s\n", f.c_str());
+    if (only.empty()) {
+        // The characters' model sheet, beside the tree (DIR-sheet/characters.png): for people, not shipped.
+        try {
+            std::string dir = out;
+            while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+            ag::writeModelSheet(dir + "-sheet/characters.png");
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "assetgen: FAILED the model sheet: %s\n", e.what());
+            r.failures.push_back("model sheet");
+        }
+    }
     std::printf("assetgen: %d written, %d unchanged, %zu failed in %.1f s\n", r.written, r.unchanged,
                 r.failures.size(), secs);
     if (r.written + r.unchanged == 0 && r.failures.empty()) {
