@@ -281,14 +281,6 @@ Sound mudSound() {
     return s;
 }
 
-Sound baa() {
-    VoiceStyle lamb;
-    lamb.pitch = 90;
-    lamb.range = 90;
-    lamb.wordsPerMinute = 120;
-    return speak("Baa-aa!", lamb);
-}
-
 const Register adventureArt([] {
     const std::string dir = "gfx/SceneGameLambAdventure/";
     meets(dir + "Background.png", kAllEdges);  // full bleed
@@ -318,7 +310,7 @@ const Register adventureSounds([] {
     sound("sfx/title_bermain6.ogg", [] { return speak("Lamb adventure! Jump, little lamb!"); });
     sound("sfx/jump.ogg", jumpSound);
     sound("sfx/lumpur.ogg", mudSound);
-    sound("sfx/domba.ogg", baa);
+    sound("sfx/domba.ogg", [] { return bleat(); });
 });
 
 }  // namespace

@@ -414,14 +414,17 @@ Sound paperTear() {
 }
 
 // A crayon on paper: soft scratchy noise with a slow wobble, ending where it starts so it loops.
+// A crayon on paper: a soft, waxy rasp that swells with each stroke, looping with no seam.
 Sound scribble() {
-    Sound s = noise(0.8, 111, 900, 5000, 0, 0, 0, 0.5);
+    const double seconds = 0.8, overlap = 0.1;
+    Sound s = noise(seconds + overlap, 111, 500, 2200, 0, 0, 0, 0.5);
+    lowpass(s, 2600);
     for (size_t i = 0; i < s.samples.size(); ++i) {
         double t = double(i) / kRate;
-        s.samples[i] = float(s.samples[i] * (0.55 + 0.45 * std::sin(2 * M_PI * 5 * t - M_PI / 2)) * 0.5 +
-                             s.samples[i] * 0.25);
+        s.samples[i] *= float(0.6 + 0.4 * std::sin(2 * M_PI * 5 * t - M_PI / 2));
     }
-    fadeEdges(s, 0.01, 0.01);
+    foldIntoLoop(s, overlap);
+    s.kind = SoundKind::Texture;
     return s;
 }
 

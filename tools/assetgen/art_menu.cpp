@@ -169,7 +169,6 @@ const Register menuSounds([] {
     sound("sfx/title_sub3.ogg", [] { return speak("Come and play with Pimmy and her lamb!"); });
     sound("sfx/chara_menu.ogg", [] {
         VoiceStyle giggle;
-        giggle.pitch = 82;
         giggle.wordsPerMinute = 150;
         return speak("Hi! Hee hee!", giggle);
     });

@@ -142,7 +142,12 @@ Sound paintSplat() {
 
 const Register paintSounds([] {
     sound("sfx/title_bermain5.ogg", [] { return speak("Paint the lamb! Make all the lambs one colour!"); });
-    sound("sfx/touchdomba.ogg", paintSplat);
+    sound("sfx/touchdomba.ogg", [] {
+        // The lamb answers the splash with a short bleat.
+        Sound s = bleat(0.42, 600, 2);
+        mixInto(s, paintSplat(), 0, 0.35);
+        return s;
+    });
 });
 
 }  // namespace

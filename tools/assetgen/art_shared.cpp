@@ -222,6 +222,8 @@ Sound gameplayTheme() {
                               "C3:0.5 C4:0.5 C3:0.5 C4:0.5 C3:0.5 C4:0.5 G2:0.5 E2:0.5 "
                               "D3:0.5 D4:0.5 D3:0.5 D4:0.5 D3:0.5 A2:0.5 F#2:0.5 D2:0.5"),
                         0.55, -0.1});
+    t.tracks.push_back({Instrument::Pad, notes("B3:4 B3:4 C4:4 D4:4 B3:4 B3:4 C4:4 D4:4"), 0.16, -0.3});
+    t.tracks.push_back({Instrument::Pad, notes("D4:4 E4:4 E4:4 F#4:4 D4:4 E4:4 G4:4 F#4:4"), 0.14, 0.3});
     t.tracks.push_back({Instrument::Kick, notes("x:1 -:0.5 x:0.5 -:1 x:1"), 0.55, 0});
     t.tracks.push_back({Instrument::Snare, notes("-:1 x:1 -:1 x:0.75 x:0.25"), 0.28, 0.05});
     t.tracks.push_back({Instrument::HiHat, notes("x:0.5 x:0.5 x:0.5 x:0.5"), 0.22, -0.3});
