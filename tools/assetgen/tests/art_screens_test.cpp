@@ -334,3 +334,27 @@ TEST(DayCareArt, DressUpPiecesMakeOneRoundedBoard) {
         EXPECT_LT(top, 40) << "square corner at y " << y;
     }
 }
+
+// The day care's sitting lamb has the model sheet's short legs coming out of its wool: none of
+// its legs reaches up across the fleece between its hooves and its chin like a hanging arm.
+TEST(DayCareArt, TheSittingLambsLegsAreShort) {
+    namespace dc = daycare;
+    const Picture& sheet = picture("gfx/SceneGameDayCare1/DombaDuduk.png");
+    ASSERT_EQ(sheet.w, dc::kSheetFrame * dc::kSheetColumns);
+    const double half = dc::kSheetFrame / 2.0;
+    auto leg = [&](int X, int Y) {
+        const int x = int(X - dc::kLambPlace.x + half), y = int(dc::kLambPlace.y - Y + half);
+        const Colour p = sheet.colour(x, y);
+        return sheet.alpha(x, y) > 200 && std::abs(p.r - pal::lambFace.r) + std::abs(p.g - pal::lambFace.g) +
+                                              std::abs(p.b - pal::lambFace.b) < 0.2;
+    };
+    // Frame 0, in design points: the band of fleece just under the chin. A leg is a run of its
+    // colour at least 12 points wide (an outline's antialiased rim is a pixel or two).
+    int legs = 0;
+    for (int Y = 395; Y < 422; ++Y)
+        for (int X = 380, run = 0; X < 780; ++X) {
+            run = leg(X, Y) ? run + 1 : 0;
+            if (run == 12) ++legs;
+        }
+    EXPECT_EQ(legs, 0) << "rows of leg across the fleece under the chin";
+}
