@@ -27,6 +27,8 @@ Module['preRun'].push(function () {
     });
   }
   var pending = false;
+  // True once every change so far is in IndexedDB (tests wait on it before a reload).
+  Module['pimmyStored'] = function () { return !loading && !pending && !syncing && !again; };
   function changed(path) {
     if (loading || typeof path !== 'string' || path.indexOf('/data/') !== 0 || pending) return;
     pending = true;

@@ -86,11 +86,13 @@ async function waitFor(what, fn, timeoutMs) {
 const sceneEvent = (app, to) => app.events.find((e) => e.kind === 'scene' && e.to === to);
 const audioEvents = (app, op) => app.events.filter((e) => e.kind === 'audio' && e.op === op);
 
-// Design points (1024 x 768, origin bottom left) to page pixels, for a 4:3 canvas.
+// Design points (1024 x 768, origin bottom left) to page pixels: the height always spans 768
+// points; a canvas wider than 4:3 shows the design space centred between bars.
 async function tapDesign(app, x, y) {
   const box = await app.page.locator('#canvas').boundingBox();
   const s = box.height / 768;
-  await app.page.mouse.click(box.x + x * s, box.y + (768 - y) * s);
+  const bar = box.width / box.height > 4 / 3 ? (box.width - 1024 * s) / 2 : 0;
+  await app.page.mouse.click(box.x + bar + x * s, box.y + (768 - y) * s);
 }
 
 // The canvas's pixels as the person sees them, through a screenshot of the page.
@@ -188,8 +190,28 @@ await check('a tap on the menu\'s sing button opens the song and its music plays
   }
 });
 
-await check('the coloring book paints where it is tapped', async () => {
-  const app = await openApp(server, '?start=SceneGameColoringBook&events=1');
+await check('a resized window keeps the canvas\'s shape, and taps still land', async () => {
+  const app = await openApp(server, '?start=SceneMenu&events=1', { viewport: { width: 1280, height: 800 } });
+  try {
+    await waitFor('the first frame', () => app.page.evaluate(() => performance.getEntriesByName('pimmy-first-frame').length > 0), 30000);
+    await app.page.setViewportSize({ width: 700, height: 900 });
+    await app.page.waitForTimeout(1500);
+    const box = await app.page.locator('#canvas').boundingBox();
+    expect(Math.abs(box.width / box.height - 1.6) < 0.01, `the canvas is ${box.width} x ${box.height}`);
+    expect(Math.abs(box.width - 700) < 1, 'the canvas does not fill the window\'s width');
+    const px = await app.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    expect(Math.abs(px[0] - box.width) < 2, `the canvas draws ${px[0]} pixels across in ${box.width}`);
+    await tapDesign(app, 515, 259);
+    await waitFor('the song', () => sceneEvent(app, 'Lagu6Wollimo'), 5000);
+  } finally {
+    allErrors.push(...app.errors);
+    await app.ctx.close();
+  }
+});
+
+await check('the coloring book paints where a finger taps', async () => {
+  const ctx = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true });
+  const app = await openApp(server, '?start=SceneGameColoringBook&events=1', { context: ctx });
   try {
     await waitFor('the first frame', () => app.page.evaluate(() => performance.getEntriesByName('pimmy-first-frame').length > 0), 30000);
     await app.page.waitForTimeout(2000);
@@ -197,7 +219,7 @@ await check('the coloring book paints where it is tapped', async () => {
     const box = await app.page.locator('#canvas').boundingBox();
     const s = box.height / 768;
     const before = await canvasPixels(app);
-    await tapDesign(app, x, y);
+    await app.page.touchscreen.tap(box.x + x * s, box.y + (768 - y) * s);
     await app.page.waitForTimeout(800);
     const after = await canvasPixels(app);
     const sx = (x * s * before.width) / box.width, sy = ((768 - y) * s * before.height) / box.height;
@@ -217,15 +239,41 @@ await check('the coloring book paints where it is tapped', async () => {
   }
 });
 
+await check('a saved picture is offered as a download, numbered on across a reload', async () => {
+  const ctx = await browser.newContext({ viewport: { width: 1024, height: 768 }, acceptDownloads: true });
+  const app = await openApp(server, '?start=SceneGameColoringBook&events=1', { context: ctx });
+  try {
+    const names = [];
+    for (let round = 0; round < 2; ++round) {
+      if (round > 0) await app.goto('?start=SceneGameColoringBook&events=1');
+      await waitFor('the first frame', () => app.page.evaluate(() => performance.getEntriesByName('pimmy-first-frame').length > 0), 30000);
+      await app.page.waitForTimeout(2000);
+      const download = app.page.waitForEvent('download', { timeout: 10000 });
+      await tapDesign(app, 72, 523);  // the camera
+      names.push((await download).suggestedFilename());
+      const box = await waitFor('the message box', () => app.events.find((e) => e.kind === 'messagebox'), 5000);
+      expect(box.title === 'Screenshot Captured', `the message box is titled ${box.title}`);
+      expect(await app.page.locator('.pimmy-message').count() === 1, 'no message box was shown in the page');
+      // The counter reaches IndexedDB before the page goes.
+      await app.page.waitForTimeout(300);
+      await waitFor('the counter to be stored', () => app.page.evaluate(() => Module.pimmyStored()), 5000);
+    }
+    expect(names.join(' ') === 'MimboPimmyColoring-1.png MimboPimmyColoring-2.png', `downloads were ${names.join(', ')}`);
+  } finally {
+    allErrors.push(...app.errors);
+    await ctx.close();
+  }
+});
+
 await check('a setting survives a reload (the music switch)', async () => {
   const ctx = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   const app = await openApp(server, '?start=SceneMenu&events=1', { context: ctx });
   try {
     await waitFor('the main theme', () => audioEvents(app, 'music').length > 0, 15000);
-    const syncs = await app.page.evaluate(() => Module.pimmySyncs || 0);
     await tapDesign(app, 75, 72);
     await waitFor('the music to stop', () => audioEvents(app, 'stopMusic').length > 0 || audioEvents(app, 'pauseMusic').length > 0, 5000);
-    await waitFor('the stored settings to reach IndexedDB', () => app.page.evaluate((n) => (Module.pimmySyncs || 0) > n, syncs), 5000);
+    await app.page.waitForTimeout(300);
+    await waitFor('the stored settings to reach IndexedDB', () => app.page.evaluate(() => Module.pimmyStored()), 5000);
     await app.goto('?start=SceneMenu&events=1');
     await waitFor('the menu', () => app.page.evaluate(() => performance.getEntriesByName('pimmy-first-frame').length > 0), 30000);
     await app.page.waitForTimeout(4000);
@@ -233,6 +281,71 @@ await check('a setting survives a reload (the music switch)', async () => {
     // And back on, so it plays once more.
     await tapDesign(app, 75, 72);
     await waitFor('the main theme again', () => audioEvents(app, 'music').length > 0, 5000);
+  } finally {
+    allErrors.push(...app.errors);
+    await ctx.close();
+  }
+});
+
+// The maker's site as another origin: /open sends the header that lets other pages fetch it,
+// /closed does not. Its page is one red link over the whole view.
+const siteHits = [];
+const site = http.createServer((req, res) => {
+  siteHits.push(req.url);
+  const open = req.url.startsWith('/open/');
+  const base = `http://127.0.0.1:${site.address().port}`;
+  const headers = { 'Content-Type': 'text/html; charset=utf-8' };
+  if (open) headers['Access-Control-Allow-Origin'] = '*';
+  res.writeHead(200, headers).end(`<html><body style="margin:0;background:#ffffff">
+<a href="${base}/elsewhere" style="display:block;height:3000px;background:#dd0000;color:#fff;font-size:40px">More apps</a>
+</body></html>`);
+});
+await new Promise((r) => site.listen(0, '127.0.0.1', r));
+
+// Points the more-apps page at `siteBase` through the stored settings, then opens it.
+async function openMoreApps(app, siteBase) {
+  await waitFor('the first frame', () => app.page.evaluate(() => performance.getEntriesByName('pimmy-first-frame').length > 0), 30000);
+  await app.page.evaluate((base) => {
+    Module.FS.writeFile('/data/settings.txt', `# pimmy settings 1\nVORNA_APPS_SITE=${base}\n# end\n`);
+  }, siteBase);
+  await app.page.waitForTimeout(300);
+  await waitFor('the settings to be stored', () => app.page.evaluate(() => Module.pimmyStored()), 5000);
+  await app.goto('?start=SceneMore&events=1');
+  await waitFor('the first frame', () => app.page.evaluate(() => performance.getEntriesByName('pimmy-first-frame').length > 0), 30000);
+}
+
+await check('the more-apps page loads through the browser and a followed link opens a new tab', async () => {
+  const ctx = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const app = await openApp(server, '?start=SceneMenu', { context: ctx });
+  try {
+    await openMoreApps(app, `http://127.0.0.1:${site.address().port}/open`);
+    await waitFor('the page on the canvas', async () => {
+      const px = await canvasPixels(app);
+      const [r, g, b] = pixelAt(px, px.width / 2, px.height / 2);
+      return r > 180 && g < 60 && b < 60;
+    }, 15000);
+    expect(siteHits.some((u) => u.startsWith('/open/brand/mimbo?lang=')), `the site saw ${siteHits.join(', ')}`);
+    const tab = ctx.waitForEvent('page', { timeout: 10000 });
+    await tapDesign(app, 512, 384);
+    const opened = await tab;
+    await waitFor('the new tab\'s address', () => opened.url() !== 'about:blank' && opened.url(), 5000);
+    expect(opened.url().endsWith('/elsewhere'), `the new tab shows ${opened.url()}`);
+    expect(app.events.some((e) => e.kind === 'browser' && e.url.endsWith('/elsewhere')), 'no browser event was logged');
+  } finally {
+    allErrors.push(...app.errors);
+    await ctx.close();
+  }
+});
+
+await check('a site that refuses cross-origin requests gives the more-apps page\'s did-fail', async () => {
+  const ctx = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const app = await openApp(server, '?start=SceneMenu', { context: ctx });
+  try {
+    await openMoreApps(app, `http://127.0.0.1:${site.address().port}/closed`);
+    const box = await waitFor('the message box', () => app.events.find((e) => e.kind === 'messagebox'), 15000);
+    expect(box.title === 'Connection Failed', `the message box is titled ${box.title}`);
+    const why = app.console.find((t) => /cross-origin/.test(t));
+    expect(why, 'the console does not say why the page failed');
   } finally {
     allErrors.push(...app.errors);
     await ctx.close();
@@ -257,6 +370,7 @@ await check('no page error was logged', async () => {
 
 await browser.close();
 server.close();
+site.close();
 plainServer.close();
 for (const [k, v] of Object.entries(figures)) console.log(`figure: ${k}: ${v}`);
 const passed = results.filter((r) => r.ok).length;
