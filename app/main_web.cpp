@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
 #include "eng/base.h"
@@ -27,6 +26,7 @@
 #include "eng/web_platform.h"
 #include "host/CreativeWrapperListener.h"
 #include "screens/Placeholders.h"
+#include "screens/ScreenRegistry.h"
 
 using namespace eng;
 
