@@ -169,13 +169,13 @@ await check('splash, then the menu: events and a drawn canvas', async () => {
   }
 });
 
-await check('a tap on the menu\'s sing button opens the song and its music plays', async () => {
+await check('a tap on the menu\'s sing button opens the song, its music plays, and Escape goes back', async () => {
   const app = await openApp(server, '?start=SceneMenu&events=1');
   try {
     await waitFor('the menu', () => app.page.evaluate(() => performance.getEntriesByName('pimmy-first-frame').length > 0), 30000);
     await app.page.waitForTimeout(1500);
     await tapDesign(app, 515, 259);
-    await waitFor('the song', () => sceneEvent(app, 'Lagu6Wollimo'), 5000);
+    const song = await waitFor('the song', () => sceneEvent(app, 'Lagu6Wollimo'), 5000);
     const music = await waitFor('the song\'s music', () => audioEvents(app, 'music').find((e) => /lagu|song/i.test(e.name) || e.t > 4), 10000);
     const state = await app.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
     expect(state === 'running', `the page's audio is ${state}, not running`);
@@ -184,6 +184,10 @@ await check('a tap on the menu\'s sing button opens the song and its music plays
     await app.page.waitForTimeout(5000);
     const f1 = await app.page.evaluate(() => Module.pimmyFrames);
     figures['frame rate in the song'] = `${((f1 - f0) / 5).toFixed(1)} frames a second (music ${music.name})`;
+    // Escape is the back key: the song's home.
+    await app.page.keyboard.press('Escape');
+    await waitFor('the menu after Escape',
+      () => app.events.find((e) => e.kind === 'scene' && e.to === 'SceneMenu' && e.t > song.t), 5000);
   } finally {
     allErrors.push(...app.errors);
     await app.ctx.close();
@@ -290,12 +294,25 @@ await check('a setting survives a reload (the music switch)', async () => {
 // The maker's site as another origin: /open sends the header that lets other pages fetch it,
 // /closed does not. Its page is one red link over the whole view.
 const siteHits = [];
+// It also serves the cross-promotion feed: one small unit picture and one over the cap.
 const site = http.createServer((req, res) => {
   siteHits.push(req.url);
   const open = req.url.startsWith('/open/');
   const base = `http://127.0.0.1:${site.address().port}`;
   const headers = { 'Content-Type': 'text/html; charset=utf-8' };
   if (open) headers['Access-Control-Allow-Origin'] = '*';
+  if (req.url.includes('/cross/v2/ads_request/')) {
+    headers['Content-Type'] = 'application/json';
+    res.writeHead(200, headers).end(JSON.stringify({ ads: [
+      { id_unit: 1, name_unit: 'small', url_image: `${base}/open/small.png` },
+      { id_unit: 2, name_unit: 'huge', url_image: `${base}/open/huge.png` }] }));
+    return;
+  }
+  if (req.url.endsWith('.png')) {
+    headers['Content-Type'] = 'image/png';
+    res.writeHead(200, headers).end(Buffer.alloc(req.url.endsWith('huge.png') ? 5 << 20 : 100, 7));
+    return;
+  }
   res.writeHead(200, headers).end(`<html><body style="margin:0;background:#ffffff">
 <a href="${base}/elsewhere" style="display:block;height:3000px;background:#dd0000;color:#fff;font-size:40px">More apps</a>
 </body></html>`);
@@ -331,6 +348,31 @@ await check('the more-apps page loads through the browser and a followed link op
     await waitFor('the new tab\'s address', () => opened.url() !== 'about:blank' && opened.url(), 5000);
     expect(opened.url().endsWith('/elsewhere'), `the new tab shows ${opened.url()}`);
     expect(app.events.some((e) => e.kind === 'browser' && e.url.endsWith('/elsewhere')), 'no browser event was logged');
+  } finally {
+    allErrors.push(...app.errors);
+    await ctx.close();
+  }
+});
+
+await check('the feed and its pictures download through the browser, within the size cap', async () => {
+  const ctx = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const app = await openApp(server, '?start=SceneMenu', { context: ctx });
+  try {
+    await waitFor('the first frame', () => app.page.evaluate(() => performance.getEntriesByName('pimmy-first-frame').length > 0), 30000);
+    await app.page.evaluate((base) => {
+      Module.FS.writeFile('/data/settings.txt', `# pimmy settings 1\nVORNA_CROSS_SERVER=${base}\n# end\n`);
+    }, `http://127.0.0.1:${site.address().port}/open`);
+    await app.page.waitForTimeout(300);
+    await waitFor('the settings to be stored', () => app.page.evaluate(() => Module.pimmyStored()), 5000);
+    await app.goto('?start=SceneMenu&events=1');
+    const exists = (p) => app.page.evaluate((f) => { try { Module.FS.stat(f); return true; } catch (e) { return false; } }, p);
+    await waitFor('the small unit picture', () => exists('/data/internal/unit_small_ads.png'), 15000);
+    expect(await exists('/data/internal/VRNAds.json'), 'the feed was not stored');
+    await waitFor('the huge picture to be asked for', () => siteHits.includes('/open/huge.png'), 5000);
+    await app.page.waitForTimeout(1500);
+    expect(!(await exists('/data/internal/unit_huge_ads.png')), 'a picture over the size cap was stored');
+    const why = app.console.find((t) => /huge\.png failed: larger than/.test(t));
+    expect(why, 'the refused picture was not logged');
   } finally {
     allErrors.push(...app.errors);
     await ctx.close();
