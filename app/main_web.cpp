@@ -6,7 +6,6 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -35,8 +34,6 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 // After a stall (a hidden tab, a slow frame) this much app time is caught up at most.
 constexpr double kMaxBehind = 0.25;
-// The canvas's longest side in pixels: a larger one only costs fill rate.
-constexpr double kMaxCanvasSide = 2048;
 
 // Everything the frames use lives as long as the page: main() returns before the first frame.
 struct Page {
@@ -132,15 +129,11 @@ void frame() {
     }
 }
 
-// The canvas's size in CSS pixels at launch: the window's, as large as allowed.
+// The window's size in CSS pixels: the page's style gives the canvas its size (and SDL then
+// gives it as many pixels as the screen has), so this is only the first request.
 void launchSize(int& w, int& h) {
-    const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
-    double cw = EM_ASM_DOUBLE({ return window.innerWidth; }), ch = EM_ASM_DOUBLE({ return window.innerHeight; });
-    cw = std::max(16.0, cw);
-    ch = std::max(16.0, ch);
-    const double scale = std::min(1.0, kMaxCanvasSide / (std::max(cw, ch) * ratio));
-    w = int(std::lround(cw * scale));
-    h = int(std::lround(ch * scale));
+    w = std::max(16, EM_ASM_INT({ return window.innerWidth; }));
+    h = std::max(16, EM_ASM_INT({ return window.innerHeight; }));
 }
 
 }  // namespace
