@@ -406,6 +406,22 @@ await check('without the isolation headers the single-threaded build runs the me
   }
 });
 
+await check('without threads the more-apps page fails plainly and the app goes on', async () => {
+  const ctx = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const app = await openApp(plainServer, '?start=SceneMenu', { context: ctx });
+  try {
+    await openMoreApps(app, `http://127.0.0.1:${site.address().port}/open`);
+    const box = await waitFor('the message box', () => app.events.find((e) => e.kind === 'messagebox'), 15000);
+    expect(box.title === 'Connection Failed', `the message box is titled ${box.title}`);
+    expect(app.console.some((t) => /cannot start a request/.test(t)), 'the console does not say why');
+    await app.page.keyboard.press('Escape');
+    await waitFor('the menu', () => sceneEvent(app, 'SceneMenu'), 5000);
+  } finally {
+    allErrors.push(...app.errors);
+    await ctx.close();
+  }
+});
+
 await check('no page error was logged', async () => {
   expect(allErrors.length === 0, allErrors.join('; '));
 });
