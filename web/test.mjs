@@ -18,9 +18,15 @@ const types = {
 // A static server; with `isolated` it sends the two headers that let the page use threads.
 function serve(port, isolated = true) {
   const server = http.createServer((req, res) => {
+    let file;
     const url = new URL(req.url, 'http://127.0.0.1');
-    let file = path.join(dir, decodeURIComponent(url.pathname));
-    if (!file.startsWith(dir)) { res.writeHead(403).end(); return; }
+    try {
+      file = path.join(dir, decodeURIComponent(url.pathname));
+    } catch {
+      res.writeHead(400).end('bad address');
+      return;
+    }
+    if (file !== dir && !file.startsWith(dir + path.sep)) { res.writeHead(403).end(); return; }
     if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
     fs.readFile(file, (err, body) => {
       if (err) { res.writeHead(404).end('not found'); return; }
