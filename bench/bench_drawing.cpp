@@ -7,7 +7,6 @@
 
 #include <memory>
 
-#include "app/ScreenRegistry.h"
 #include "drawing/SceneGameColoringBook.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
@@ -21,6 +20,7 @@
 #include "eng/renderer.h"
 #include "eng/scheduler.h"
 #include "eng/settings.h"
+#include "screens/ScreenRegistry.h"
 #include "services/CustomVar.h"
 #include "services/VornaUserData.h"
 

@@ -37,8 +37,10 @@ Director::Director() { updateDesign(); }
 // --- Frame and design space ---
 
 void Director::setFrameSize(Size pixels) {
+    const bool changed = pixels.width != frameSize_.width || pixels.height != frameSize_.height;
     frameSize_ = pixels;
     updateDesign();
+    if (changed && onFrameResized) onFrameResized();
 }
 
 void Director::setDesignResolution(Size design, ResolutionPolicy policy) {

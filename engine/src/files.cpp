@@ -1,10 +1,13 @@
 #include "eng/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -264,6 +267,48 @@ bool Files::removeFile(const std::string& path) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     log("cannot remove %s: %s", path.c_str(), std::strerror(errno));
     return false;
+}
+
+namespace {
+// "<name>.tmp-<pid>-<n>" or "<name>.part-<pid>-<n>": the pid of its writer, else 0.
+long temporaryWriter(const std::string& name) {
+    for (const char* marker : {".tmp-", ".part-"}) {
+        const size_t at = name.rfind(marker);
+        if (at == std::string::npos || at == 0) continue;
+        const char* p = name.c_str() + at + std::strlen(marker);
+        char* end = nullptr;
+        const long pid = std::strtol(p, &end, 10);
+        if (end == p || *end != '-' || pid <= 0 || !std::isdigit(static_cast<unsigned char>(end[1]))) continue;
+        const char* n = end + 1;
+        while (std::isdigit(static_cast<unsigned char>(*n))) ++n;
+        if (*n == '\0') return pid;
+    }
+    return 0;
+}
+}  // namespace
+
+int Files::removeStaleTemporaries(const std::string& dir, const std::string& prefix) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    int removed = 0;
+    errno = 0;
+    while (struct dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const long pid = temporaryWriter(name);
+        if (pid == 0) continue;
+        // Another running instance may be in the middle of this very write.
+        if (pid != long(::getpid()) && !(::kill(pid_t(pid), 0) != 0 && errno == ESRCH)) continue;
+        struct stat st;
+        if (::lstat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (removeFile(folder + name)) ++removed;
+        errno = 0;
+    }
+    if (errno != 0) log("cannot list %s: %s", dir.c_str(), std::strerror(errno));
+    ::closedir(d);
+    if (removed > 0) log("removed %d unfinished file(s) of earlier runs in %s", removed, folder.c_str());
+    return removed;
 }
 
 // --- Missing assets ---

@@ -145,6 +145,23 @@ void fadeEdges(Sound& s, double inSeconds, double outSeconds) {
     }
 }
 
+void foldIntoLoop(Sound& s, double overlapSeconds) {
+    size_t frames = s.frames();
+    size_t over = static_cast<size_t>(std::lround(overlapSeconds * s.rate));
+    if (over == 0 || over * 2 > frames) throw AssetError("a loop needs more sound than its overlap");
+    size_t length = frames - over;
+    // Equal power: the overlapped parts of a texture are unrelated, so their powers add.
+    for (size_t f = 0; f < over; ++f) {
+        double x = (f + 0.5) / over;
+        float in = static_cast<float>(std::sin(M_PI / 2 * x)), out = static_cast<float>(std::cos(M_PI / 2 * x));
+        for (int ch = 0; ch < s.channels; ++ch) {
+            float& head = s.samples[f * s.channels + ch];
+            head = head * in + s.samples[(length + f) * s.channels + ch] * out;
+        }
+    }
+    s.samples.resize(length * s.channels);
+}
+
 // --- Effects ---
 
 Sound pop() {

@@ -53,6 +53,11 @@ public:
     static bool createDirectories(const std::string& path);
     /// Removes a file; true if it is gone afterwards.
     static bool removeFile(const std::string& path);
+    /// Removes the temporaries of our writes in `dir` whose writer no longer runs: names that
+    /// start with `prefix` and end in ".tmp-<pid>-<n>" (whole-file writes) or ".part-<pid>-<n>"
+    /// (downloads). This process counts as gone too, so call it before this process writes
+    /// there, or with a prefix only the caller writes under. Returns how many were removed.
+    static int removeStaleTemporaries(const std::string& dir, const std::string& prefix = "");
 
     // --- Missing assets ---
 
