@@ -119,8 +119,6 @@ public:
     /// Stops the screen's actions and effects and replaces the scene by the target row of
     /// `target`; a target without a row leaves the screen where it is, frozen.
     virtual void afterClosing();
-    /// True from the moment the screen began leaving.
-    bool leaving() const { return leaving_; }
 
     // Touch and key handlers. Touches are claimed while not frozen; the back key presses the
     // back button of the rows, other keys are ignored.

@@ -381,8 +381,7 @@ Sound studioJingle() {
     t.tracks.push_back({Instrument::Bass, notes("C3:1 G3:1 C3:1.5 -:1.5"), 0.5, 0});
     Sound s = renderTune(t);
     mixInto(s, chime(), 1.0, 0.5);
-    Sound voice = speak("Vorna Studio!", {135});
-    mixInto(s, voice, 0.55, 1.6);
+    mixVoiceOver(s, speak("Vorna Studio!", {135}), 0.55);
     fadeEdges(s, 0.005, 0.25);
     s.kind = SoundKind::Effect;
     return s;
@@ -408,7 +407,7 @@ Sound mimboTune() {
     t.tracks.push_back({Instrument::Glock, notes("-:7.5 C7:0.25 E7:0.25 G7:0.25 C7:0.25 -:0.5 E6:0.5 G6:0.5 C7:1"),
                         0.55, -0.2});
     Sound s = renderTune(t);
-    mixInto(s, speak("Mimbo!", {150}), 3.25, 1.8);
+    mixVoiceOver(s, speak("Mimbo!", {150}), 3.25);
     mixInto(s, chime(), 3.6, 0.6);
     fadeEdges(s, 0.005, 0.4);
     s.kind = SoundKind::Effect;

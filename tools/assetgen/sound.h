@@ -45,6 +45,9 @@ Sound noise(double seconds, uint64_t seed, double lowHz, double highHz, double a
 Sound silence(double seconds);
 // Mixes src into dst starting at `at` seconds, growing dst as needed.
 void mixInto(Sound& dst, const Sound& src, double at, double gain = 1);
+// Mixes a voice into music at `at` seconds, `liftDb` louder than the music beneath it (both by
+// their gated loudness); returns the gain it gave the voice.
+double mixVoiceOver(Sound& bed, const Sound& voice, double at, double liftDb = 7);
 void lowpass(Sound& s, double hz);
 void highpass(Sound& s, double hz);
 // Raised-cosine fades so that nothing clicks at the start or the end.

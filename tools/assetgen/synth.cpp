@@ -120,6 +120,19 @@ void mixInto(Sound& dst, const Sound& src, double at, double gain) {
         }
 }
 
+double mixVoiceOver(Sound& bed, const Sound& voice, double at, double liftDb) {
+    Sound under;
+    under.channels = bed.channels;
+    under.rate = bed.rate;
+    size_t from = std::min(bed.frames(), static_cast<size_t>(std::max(0L, std::lround(at * bed.rate))));
+    size_t to = std::min(bed.frames(), from + voice.frames());
+    under.samples.assign(bed.samples.begin() + from * bed.channels, bed.samples.begin() + to * bed.channels);
+    double music = to > from ? loudness(under) : -120;
+    double gain = std::pow(10.0, (std::max(music, -60.0) + liftDb - loudness(voice)) / 20);
+    mixInto(bed, voice, at, gain);
+    return gain;
+}
+
 void lowpass(Sound& s, double hz) {
     onePoleLow(s.samples, s.channels, hz);
     onePoleLow(s.samples, s.channels, hz);

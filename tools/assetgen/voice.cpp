@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "registry.h"
@@ -66,43 +67,27 @@ Pcm parseWav(const std::string& b) {
     throw AssetError("the voice wrote no sound data");
 }
 
-// Runs a program with `input` on its standard input and returns what it wrote to its standard
-// output; throws unless it exits with 0.
+// Runs a program with the file `input` as its standard input and returns what it wrote to its
+// standard output; throws unless it exits with 0.
 std::string runProgram(std::vector<std::string> args, const std::string& input) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    int out[2], in[2];
+    int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw AssetError(std::string("pipe: ") + std::strerror(errno));
-    if (pipe2(in, O_CLOEXEC) != 0) {
-        close(out[0]);
-        close(out[1]);
-        throw AssetError(std::string("pipe: ") + std::strerror(errno));
-    }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_addopen(&fa, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, args[0].c_str(), &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     close(out[1]);
-    close(in[0]);
     if (rc != 0) {
         close(out[0]);
-        close(in[1]);
         throw AssetError("cannot start " + args[0] + " (run scripts/setup): " + std::strerror(rc));
     }
-    // The program reads its whole script before it writes much, so writing first cannot block.
-    size_t done = 0;
-    while (done < input.size()) {
-        ssize_t n = write(in[1], input.data() + done, input.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    close(in[1]);
     std::string bytes;
     char buf[65536];
     for (;;) {
@@ -137,6 +122,7 @@ struct TempDir {
     std::string path;
     size_t files = 0;
     std::string file(size_t n) const { return path + "/say" + std::to_string(n) + ".wav"; }
+    std::string script() const { return path + "/say.scm"; }
     TempDir() {
         const char* base = std::getenv("TMPDIR");
         std::string tmpl = std::string(base && *base ? base : "/tmp") + "/assetgen-voice-XXXXXX";
@@ -145,6 +131,7 @@ struct TempDir {
     }
     ~TempDir() {
         for (size_t n = 0; n < files; ++n) std::remove(file(n).c_str());
+        std::remove(script().c_str());
         rmdir(path.c_str());
     }
 };
@@ -214,7 +201,8 @@ std::vector<Utterance> sayAll(const std::vector<std::string>& texts, const Voice
     const std::string what = texts.size() == 1 ? "\"" + texts[0] + "\"" : std::to_string(texts.size()) + " phrases";
     std::string listing;
     try {
-        listing = runProgram({"festival", "--pipe"}, script);
+        std::ofstream(tmp.script(), std::ios::binary) << script;
+        listing = runProgram({"festival", "--pipe"}, tmp.script());
     } catch (const AssetError& e) {
         throw AssetError(std::string(e.what()) + " on " + what);
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -202,6 +203,29 @@ TEST(SungVoice, LinesStartOnTheirCueAndEndWithTheirWipe) {
         }
 }
 
+// --- The speaking voice ---
+
+// Festival's timing lines up with its words, and a missing program is a clear error, not a crash.
+TEST(Voice, SaysItsWordsAndNamesWhatIsMissing) {
+    Utterance u = say("Hello lamb");
+    ASSERT_FALSE(u.phones.empty());
+    EXPECT_EQ(u.phones.front().word, 1);
+    EXPECT_EQ(u.phones.back().word, 2);
+    EXPECT_EQ(u.phones.back().name, "m");
+    EXPECT_LE(u.phones.back().end, u.sound.seconds());
+    for (size_t i = 1; i < u.phones.size(); ++i) EXPECT_GE(u.phones[i].start, u.phones[i - 1].start);
+
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", "/nonexistent", 1);
+    try {
+        speak("Hello");
+        ADD_FAILURE() << "spoke without festival";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("scripts/setup"), std::string::npos) << e.what();
+    }
+    setenv("PATH", path.c_str(), 1);
+}
+
 // --- Levels ---
 
 // The singer stands at least 6 dB over the band, and every spoken cue over the music loops.
@@ -215,6 +239,24 @@ TEST(Levels, VoicesStandAboveTheMusic) {
         double over = loudness(made(voice)) - music;
         EXPECT_GE(over, 6) << voice;
         std::printf("[ levels   ] %s %.1f dB over the music\n", voice, over);
+    }
+}
+
+// A voice mixed over music stands 7 dB over what plays beneath it, whether that is loud or soft.
+TEST(Levels, VoiceIsLiftedOverTheMusicBeneathIt) {
+    Sound bed = tone({220, 0, 2.0, 0.01, 0.01, 0, 1.0, Wave::Triangle});
+    for (size_t i = bed.samples.size() / 2; i < bed.samples.size(); ++i) bed.samples[i] *= 0.1f;  // 20 dB softer
+    const Sound voice = tone({600, 0, 0.5, 0.02, 0.05, 0, 0.3, Wave::SoftSaw});
+    for (double at : {0.2, 1.3}) {
+        SCOPED_TRACE(at);
+        Sound mixed = bed;
+        double gain = mixVoiceOver(mixed, voice, at);
+        Sound under = bed, sung = voice;
+        under.samples.assign(bed.samples.begin() + at * kRate, bed.samples.begin() + at * kRate + voice.frames());
+        for (float& v : sung.samples) v *= static_cast<float>(gain);
+        EXPECT_NEAR(loudness(sung) - loudness(under), 7, 0.2);
+        EXPECT_NEAR(mixed.samples[static_cast<size_t>(at * kRate) + 1000],
+                    bed.samples[static_cast<size_t>(at * kRate) + 1000] + sung.samples[1000], 1e-5);
     }
 }
 
