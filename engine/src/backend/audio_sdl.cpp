@@ -301,6 +301,8 @@ private:
             decoding_[full] = std::async(std::launch::async, [full] {
                 Decoded d{Mix_LoadWAV(full.c_str()), ""};
                 if (!d.chunk) d.error = Mix_GetError();  // SDL's error is the worker's own
+                // SDL frees a thread's own data (its error text) only for threads it started.
+                SDL_TLSCleanup();
                 return d;
             });
         } catch (const std::system_error&) {
