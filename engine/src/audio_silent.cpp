@@ -253,11 +253,9 @@ private:
     double length(const std::string& path, const std::string& full) {
         auto it = lengths_.find(full);
         if (it != lengths_.end()) return it->second;
-        std::string why;
-        double len = oggLength(full, &why);
+        double len = checkSound(path, full);
         if (len < 0) {
-            log("bad sound: %s (%s), counting it as %.0f s long", relativeName(path).c_str(), why.c_str(),
-                kFallbackLength);
+            log("bad sound: %s counted as %.0f s long", relativeName(path).c_str(), kFallbackLength);
             len = kFallbackLength;
         }
         lengths_[full] = len;

@@ -432,7 +432,7 @@ TEST_F(AudioTest, MissingSoundIsLoggedAndReportedOnceAndPlaysNothing) {
     EXPECT_EQ(missing_.size(), 3u);
 }
 
-TEST_F(AudioTest, BrokenSoundIsLoggedAndCountsAsOneSecondLong) {
+TEST_F(AudioTest, BrokenSoundIsLoggedToldAsLostAndCountsAsOneSecondLong) {
     std::string good = oggStream(44100, 44100 * 3);
     std::string badCrc = good;
     badCrc[good.size() - 10] ^= 0x55;  // damages the last page only
@@ -459,8 +459,9 @@ TEST_F(AudioTest, BrokenSoundIsLoggedAndCountsAsOneSecondLong) {
         EXPECT_TRUE(Audio::get().isEffectPlaying(id)) << c.name;
         frames(1);
         EXPECT_FALSE(Audio::get().isEffectPlaying(id)) << c.name;
+        // Strict runs list it, as the device backend does.
+        EXPECT_FALSE(missing_.empty() || missing_.back() != path) << c.name;
     }
-    EXPECT_TRUE(missing_.empty());
 }
 
 // --- Device backend ---

@@ -89,9 +89,10 @@ public:
             if (music_) Mix_FreeMusic(music_);
             music_ = nullptr;
             musicFile_ = full;
-            if (!fileExists(full)) {
-                reportMissing(path);
-            } else if (!(music_ = Mix_LoadMUS(full.c_str()))) {
+            // Told the same way as in headless runs, whatever the mixer makes of the file.
+            const bool there = fileExists(full);
+            checkSound(path, full);
+            if (there && !(music_ = Mix_LoadMUS(full.c_str()))) {
                 log("bad sound: %s (%s)", relativeName(path).c_str(), Mix_GetError());
             }
         }
@@ -220,9 +221,9 @@ private:
         auto it = chunks_.find(full);
         if (it != chunks_.end()) return it->second;
         Mix_Chunk* chunk = nullptr;
-        if (!fileExists(full))
-            reportMissing(path);
-        else if (!(chunk = Mix_LoadWAV(full.c_str())))
+        const bool there = fileExists(full);
+        checkSound(path, full);
+        if (there && !(chunk = Mix_LoadWAV(full.c_str())))
             log("bad sound: %s (%s)", relativeName(path).c_str(), Mix_GetError());
         chunks_[full] = chunk;
         return chunk;
