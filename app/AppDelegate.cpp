@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/ScreenRegistry.h"
+#include "drawing/PictureRecovery.h"
 #include "eng/audio.h"
 #include "eng/director.h"
 #include "eng/layer.h"
@@ -28,6 +29,7 @@ bool AppDelegate::applicationDidFinishLaunching(const std::string& firstScreen) 
 
     VornaCrossAds::initWithPackageName(GlobalVar::jniGetPackageName());
     VornaUserData::init();
+    capture::recoverSavedPictures();
 
     std::string name = firstScreen.empty() ? "SceneSplash" : firstScreen;
     Scene* first = ScreenRegistry::create(name);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "audio_internal.h"
+#include "eng/files.h"
 #include "eng/base.h"
 
 namespace eng {
@@ -90,7 +91,7 @@ double oggLength(const std::string& full, std::string* why) {
         if (why) *why = reason;
         return -1.0;
     };
-    FILE* f = std::fopen(full.c_str(), "rb");
+    FILE* f = Files::openRegularFileStream(full);
     if (!f) return fail("cannot open the file");
     struct Closer {
         FILE* f;

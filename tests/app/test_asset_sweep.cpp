@@ -39,6 +39,10 @@ struct MainPath {
     const char* script;
 };
 
+void PrintTo(const MainPath& p, std::ostream* os) {
+    *os << p.screen;
+}
+
 // Each screen's main path, as a child plays it (the taps of the demo's tour).
 const MainPath kPaths[] = {
     {"SceneSplash", "wait 9.8\n"},
