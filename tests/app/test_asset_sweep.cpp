@@ -1,10 +1,11 @@
-// Every asset a screen opens, taken away alone (missing, empty, garbage), while that screen is
+// Every asset a screen opens, taken away alone (missing, empty, garbage, a FIFO), while that screen is
 // opened and played along its main path in-process: the app goes on, and the picture, sound or
 // font is reported under strict assets. The screen's assets are the files it opened in a first
 // run on a private copy of the asset tree (seen through inotify), so no list is kept by hand.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -144,10 +145,12 @@ protected:
         renderer = std::make_unique<eng::Renderer>(backend.get());
         ::signal(SIGSEGV, onCrash);
         ::signal(SIGABRT, onCrash);
+        ::signal(SIGALRM, onCrash);
     }
     void TearDown() override {
         ::signal(SIGSEGV, SIG_DFL);
         ::signal(SIGABRT, SIG_DFL);
+        ::signal(SIGALRM, SIG_DFL);
         eng::Files::setStrictAssets(false);
         eng::Files::clearMissingAssets();
         eng::Director::get().reset();
@@ -255,7 +258,7 @@ protected:
     std::unique_ptr<eng::Renderer> renderer;
 };
 
-TEST_P(AssetSweep, EachAssetMissingEmptyOrGarbageIsReportedAndTheScreenPlaysOn) {
+TEST_P(AssetSweep, EachAssetMissingEmptyGarbageOrAFifoIsReportedAndTheScreenPlaysOn) {
     const MainPath& path = GetParam();
     OpenWatch watch(assets);
     ASSERT_TRUE(watch.ok());
@@ -276,12 +279,20 @@ TEST_P(AssetSweep, EachAssetMissingEmptyOrGarbageIsReportedAndTheScreenPlaysOn) 
             asset.rfind("gfx/", 0) == 0 || asset.rfind("sfx/", 0) == 0 || asset.rfind("fonts/", 0) == 0;
         const struct {
             const char* how;
-            const std::string* bytes;  // null: no file at all
-        } variants[] = {{"missing", nullptr}, {"empty", &empty}, {"garbage", &garbage}};
+            const std::string* bytes;  // null: no file at all, or a FIFO
+            bool fifo;
+        } variants[] = {{"missing", nullptr, false},
+                        {"empty", &empty, false},
+                        {"garbage", &garbage, false},
+                        {"a FIFO", nullptr, true}};
         for (const auto& v : variants) {
             if (v.bytes) std::ofstream(full, std::ios::binary) << *v.bytes;
+            if (v.fifo) ASSERT_EQ(::mkfifo(full.c_str(), 0644), 0);
             std::snprintf(gRunning, sizeof gRunning, "%s with %s %s", path.screen, asset.c_str(), v.how);
+            // A reader that waits on the FIFO fails the test instead of hanging it.
+            ::alarm(120);
             play(path);
+            ::alarm(0);
             ++runs;
             EXPECT_NE(eng::Director::get().getRunningScene(), nullptr) << gRunning;
             if (told) EXPECT_TRUE(reported(asset)) << gRunning << " was not reported";
