@@ -298,6 +298,8 @@ private:
             decoding_[full] = std::async(std::launch::async, [full] {
                 Decoded d{Mix_LoadWAV(full.c_str()), ""};
                 if (!d.chunk) d.error = Mix_GetError();  // SDL's error is the worker's own
+                // SDL gives back its per-thread data (that error text) only on threads it made.
+                SDL_TLSCleanup();
                 return d;
             });
         } catch (const std::system_error&) {
