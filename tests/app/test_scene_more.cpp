@@ -46,8 +46,9 @@ const char* const kPage = R"html(<!DOCTYPE html>
 
 constexpr float kFarmY = 768 - 330, kCloseY = 768 - 390;
 
-// Real time for the page and then its icon to arrive, each reaching the app on a frame.
-const char* const kLoad = "sleep 0.3\nwait 0.1\nsleep 0.3\nwait 0.1\nsleep 0.3\nwait 0.1\n";
+// Real time for the page to arrive and be laid out, and then its icon to arrive and be laid
+// into it, each reaching the app on a frame.
+const char* const kLoad = "sleep 0.3\nwait 0.1\nsleep 0.3\nwait 0.1\nsleep 0.3\nwait 0.1\nsleep 0.3\nwait 0.1\n";
 
 std::string pngBytes(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     eng::Image img;
