@@ -209,16 +209,17 @@ Checked check(const std::string& html) {
     options.allocator = &Arena::allocate;
     options.deallocator = &Arena::release;
     options.userdata = &arena;
-    options.max_errors = kMaxParseErrors + 1;
+    // Mistakes are counted on a second reading, once the depth is known to be small: each one
+    // recorded keeps a copy of the elements open at that point.
+    options.max_errors = 0;
     int failure = 0;
     GumboOutput* parsed = parseIn(arena, options, html.data(), html.size(), failure);
     if (!parsed) {
-        out.refused = failure == 1 && arena.budget ? std::string("reading it went ") + arena.budget->why()
-                                                  : "out of memory reading it";
+        // Over the budget, every allocation of this thread fails from here on as well.
+        if (failure == 1) throw work::OverBudget();
+        out.refused = "out of memory reading it";
         return out;
     }
-    if (int(parsed->errors.length) > kMaxParseErrors)
-        out.refused = "more than " + std::to_string(kMaxParseErrors) + " mistakes in its markup";
 
     // Every element and its depth, without recursion: the tree may be thousands deep.
     struct Edit {
@@ -226,6 +227,7 @@ Checked check(const std::string& html) {
         long value;
     };
     std::vector<Edit> edits;
+    int64_t selectors = 0;
     std::vector<std::pair<const GumboNode*, int>> todo{{parsed->document, 0}};
     while (!todo.empty() && out.refused.empty()) {
         auto [node, depth] = todo.back();
@@ -238,6 +240,13 @@ Checked check(const std::string& html) {
             ++out.elements;
             out.depth = std::max(out.depth, depth);
             children = &node->v.element.children;
+            // Each rule, and each further selector of a rule, is one more match per element.
+            if (node->v.element.tag == GUMBO_TAG_STYLE)
+                for (unsigned i = 0; i < children->length; ++i) {
+                    const auto* text = static_cast<const GumboNode*>(children->data[i]);
+                    if (text->type != GUMBO_NODE_TEXT && text->type != GUMBO_NODE_WHITESPACE) continue;
+                    for (const char* c = text->v.text.text; *c; ++c) selectors += *c == '{' || *c == ',';
+                }
             const GumboVector& attributes = node->v.element.attributes;
             for (unsigned i = 0; i < attributes.length; ++i) {
                 const auto* a = static_cast<const GumboAttribute*>(attributes.data[i]);
@@ -254,12 +263,28 @@ Checked check(const std::string& html) {
             out.refused = "elements nested more than " + std::to_string(kMaxNesting) + " deep";
         else if (out.elements > kMaxElements)
             out.refused = "more than " + std::to_string(kMaxElements) + " elements";
+        else if (selectors * out.elements > kMaxStyleMatches)
+            out.refused = std::to_string(selectors) + " style rules over " + std::to_string(out.elements) +
+                          " elements and more";
         if (children)
             for (unsigned i = children->length; i-- > 0;)
                 todo.push_back({static_cast<const GumboNode*>(children->data[i]), depth});
     }
     gumbo_destroy_output(&options, parsed);
     if (!out.refused.empty()) return out;
+    options.max_errors = kMaxParseErrors + 1;
+    parsed = parseIn(arena, options, html.data(), html.size(), failure);
+    if (!parsed) {
+        if (failure == 1) throw work::OverBudget();
+        out.refused = "out of memory reading it";
+        return out;
+    }
+    const bool sloppy = int(parsed->errors.length) > kMaxParseErrors;
+    gumbo_destroy_output(&options, parsed);
+    if (sloppy) {
+        out.refused = "more than " + std::to_string(kMaxParseErrors) + " mistakes in its markup";
+        return out;
+    }
 
     // Spans written as the numbers they stand for, so the layout never sees more.
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });

@@ -18,6 +18,8 @@ namespace eng::html {
 constexpr int kMaxNesting = 256;
 constexpr int kMaxElements = 50000;
 constexpr int kMaxParseErrors = 20000;
+// Style rules are matched against every element, with no allocation to stop the work at.
+constexpr int64_t kMaxStyleMatches = 10000000;
 // As browsers clamp them.
 constexpr int kMaxColspan = 1000;
 constexpr int kMaxRowspan = 65534;

@@ -500,7 +500,7 @@ void WebView::work(const std::shared_ptr<Slot>& slot, std::function<void(html::P
                     r.title = page.title();
                 }
             } catch (const work::OverBudget&) {
-                r.failed = std::string("laying it out went ") + budget.why();
+                r.failed = std::string("the work on it went ") + budget.why();
             } catch (const std::exception& e) {
                 r.failed = std::string("laying it out failed: ") + e.what();
             }
