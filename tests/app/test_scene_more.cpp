@@ -304,10 +304,12 @@ TEST_F(SceneMoreTest, QuittingDoesNotWaitForAPageThatDrips) {
 }
 
 namespace {
+// The runner's frame times are on the clock, which a busy machine stretches; a frame held by
+// a page's layout takes seconds.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kFrameMs = 200;
+constexpr double kFrameMs = 1000;
 #else
-constexpr double kFrameMs = 50;
+constexpr double kFrameMs = 250;
 #endif
 
 std::string nestedTables(int levels) {

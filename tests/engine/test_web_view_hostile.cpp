@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <ctime>
 
 #include "eng/image.h"
 #include "eng/texture.h"
@@ -21,6 +22,8 @@ using namespace uitest;
 
 namespace {
 
+// A frame's work is the main thread's own time in it; its time on the clock (which a busy
+// machine stretches) only has to stay far from a held frame.
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizers multiply the main thread's work and the memory it takes.
 constexpr double kFrameMs = 200;
@@ -29,6 +32,13 @@ constexpr long kGrowthMB = 2048;
 constexpr double kFrameMs = 50;
 constexpr long kGrowthMB = 768;
 #endif
+constexpr double kFrameClockMs = 1000;
+
+double threadMs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 std::string repeat(const std::string& s, int n) {
     std::string out;
@@ -95,7 +105,8 @@ protected:
 
     struct Outcome {
         bool finished = false, failed = false;
-        double slowestFrameMs = 0;
+        double slowestFrameMs = 0;       // the main thread's own time
+        double slowestFrameClockMs = 0;  // on the clock
         long growthMB = 0;
     };
 
@@ -114,10 +125,12 @@ protected:
         v->loadURL(server.url("/page"));
         for (int i = 0; i < 3000 && !o.finished && !o.failed; ++i) {
             const auto start = std::chrono::steady_clock::now();
+            const double cpu = threadMs();
             step();
             v->getPageTexture();
-            o.slowestFrameMs = std::max(
-                o.slowestFrameMs,
+            o.slowestFrameMs = std::max(o.slowestFrameMs, threadMs() - cpu);
+            o.slowestFrameClockMs = std::max(
+                o.slowestFrameClockMs,
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -172,6 +185,7 @@ TEST_F(WebViewHostileTest, EachHostilePageEndsShownOrFailedWithoutHoldingAFrame)
         }
         EXPECT_EQ(v->hasPage(), o.finished);
         EXPECT_LT(o.slowestFrameMs, kFrameMs);
+        EXPECT_LT(o.slowestFrameClockMs, kFrameClockMs);
         EXPECT_LT(o.growthMB, kGrowthMB);
         v->removeFromParent();
     }
@@ -194,6 +208,7 @@ TEST_F(WebViewHostileTest, PicturesPastTheirBudgetTogetherAreEmptyBoxes) {
     const Outcome o = load(v);
     ASSERT_TRUE(o.finished);
     EXPECT_LT(o.slowestFrameMs, kFrameMs);
+    EXPECT_LT(o.slowestFrameClockMs, kFrameClockMs);
     EXPECT_LT(o.growthMB, kGrowthMB) << "all 64 decoded would take 4 GB";
     EXPECT_EQ(server.hits("/pic/0.png") + server.hits("/pic/63.png"), 2) << "each is fetched";
     // 16 boxes of 64 a row: exactly one holds its picture (64 MB is the whole budget).
