@@ -420,7 +420,7 @@ void WebView::finished(unsigned generation, const std::string& url, long status,
     work(loadingPage_, nullptr, true, body);
 }
 
-void WebView::fetchImages(const std::shared_ptr<Slot>& slot, std::vector<std::string> urls) {
+void WebView::fetchImages(std::vector<std::string> urls) {
     for (const std::string& url : urls) {
         if (!isHttpUrl(url) || neverResolves(url)) {
             log("web view: picture %s not fetched", url.c_str());
@@ -438,7 +438,6 @@ void WebView::fetchImages(const std::shared_ptr<Slot>& slot, std::vector<std::st
             imageArrived(gen, url, std::move(f.picture));
         });
     }
-    (void)slot;
 }
 
 void WebView::imageArrived(unsigned generation, const std::string& url, std::optional<Image> image) {
@@ -466,7 +465,7 @@ void WebView::work(const std::shared_ptr<Slot>& slot, std::function<void(html::P
     ++jobsOut_;
     ++slot->jobs;
     worker_->post([slot, change = std::move(change), create, body = std::move(body), base = url_, w, h, fit, scroll,
-                   picture, limits, shared = shared_]() mutable {
+                   picture, limits, shared = shared_, worker = worker_]() mutable {
         Painted r;
         r.picture = picture;
         {
@@ -510,8 +509,10 @@ void WebView::work(const std::shared_ptr<Slot>& slot, std::function<void(html::P
                 slot->page.reset();
             }
         }
-        runOnMainThread([shared, slot, r = std::move(r)]() mutable {
+        runOnMainThread([shared, slot, r = std::move(r), worker]() mutable {
             if (shared->view) shared->view->painted(slot, std::move(r));
+            // The last hold on a page left behind may be this one: it is taken apart there too.
+            worker->post([slot = std::move(slot)]() mutable { slot.reset(); });
         });
     });
 }
@@ -551,8 +552,10 @@ void WebView::painted(const std::shared_ptr<Slot>& slot, Painted r) {
         pixelsHeight_ = slot->pixelsHeight;
         pixelsNew_ = true;
         setScrollY(scrollY_);
+        // Scrolled further meanwhile: the next picture is asked for now, not at the next draw.
+        paintIfStale();
     }
-    fetchImages(slot, std::move(r.images));
+    fetchImages(std::move(r.images));
     if (slot == loadingPage_ && pendingImages_ == 0 && slot->jobs == 0) settleLoad();
 }
 
@@ -634,13 +637,19 @@ void WebView::draw(Renderer& r, const Affine& toWorld, uint8_t displayedOpacity)
     Vec2 corners[4] = {toWorld.apply({0, 0}), toWorld.apply({w, 0}), toWorld.apply({w, h}),
                        toWorld.apply({0, h})};
     Texture* page = getPageTexture();
-    if (!page) {
-        // Blank, as a browser is before its first page.
-        r.drawRect(corners, {255, 255, 255, displayedOpacity});
-        return;
-    }
-    static const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
-    r.drawQuad(page, BlendMode::Normal, corners, uv, {255, 255, 255, displayedOpacity});
+    // Until the picture for a new scroll arrives, the last one follows the finger: d points of
+    // the page went up since it was painted (rows counted from the top, as the picture's own).
+    const float d = page ? scrollY_ - paintedScrollY_ : h;
+    const float top = std::clamp(d, 0.0f, h), bottom = std::clamp(h + d, 0.0f, h);
+    // Blank, as a browser is before its first page and where a scroll is still being painted.
+    if (top > 0 || bottom < h) r.drawRect(corners, {255, 255, 255, displayedOpacity});
+    if (bottom <= top) return;
+    const float yTop = h - (top - d), yBottom = h - (bottom - d);
+    Vec2 shown[4] = {toWorld.apply({0, yBottom}), toWorld.apply({w, yBottom}), toWorld.apply({w, yTop}),
+                     toWorld.apply({0, yTop})};
+    const float v0 = top / h, v1 = bottom / h;
+    const float uv[8] = {0, v1, 1, v1, 1, v0, 0, v0};
+    r.drawQuad(page, BlendMode::Normal, shown, uv, {255, 255, 255, displayedOpacity});
 }
 
 // --- Touches: a drag scrolls, a tap follows a link ---
@@ -682,7 +691,10 @@ void WebView::touchMoved(Touch* t) {
     Vec2 start = convertToNodeSpace(t->getStartLocation());
     if (!dragging_ && std::hypot(now.x - start.x, now.y - start.y) > kTapSlop) dragging_ = true;
     // The page follows the finger: moving up shows more of its lower part.
-    if (dragging_) setScrollY(scrollY_ + (now.y - convertToNodeSpace(t->getPreviousLocation()).y));
+    if (dragging_) {
+        setScrollY(scrollY_ + (now.y - convertToNodeSpace(t->getPreviousLocation()).y));
+        paintIfStale();
+    }
 }
 
 void WebView::touchEnded(Touch* t) {

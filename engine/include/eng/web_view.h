@@ -108,7 +108,7 @@ private:
     void fetch(const std::string& url);
     void finished(unsigned generation, const std::string& url, long status, const std::string& body,
                   const std::string& error);
-    void fetchImages(const std::shared_ptr<Slot>& slot, std::vector<std::string> urls);
+    void fetchImages(std::vector<std::string> urls);
     void imageArrived(unsigned generation, const std::string& url, std::optional<Image> image);
     void relayout();
     void settleLoad();
