@@ -68,11 +68,11 @@ private:
 int runWindowed(const Xvfb& x, const std::string& dir, const std::string& script, const std::string& options,
                 const std::string& alongside = "") {
     std::ofstream(dir + "/script.pimmy") << script;
-    std::string cmd = "cd '" + dir + "' && export DISPLAY=" + x.display() +
-                      " SDL_AUDIODRIVER=dummy && ( timeout -k 5 30 '" PIMMY_BIN "' --assets '" PIMMY_ASSETS_DIR
+    std::string cmd = "cd '" + dir + "' || exit 1; export DISPLAY=" + x.display() +
+                      " SDL_AUDIODRIVER=dummy; ( timeout -k 5 30 '" PIMMY_BIN "' --assets '" PIMMY_ASSETS_DIR
                       "' --data-dir data --events events.jsonl --seed 7 --script script.pimmy " +
                       options + " > out.txt 2>&1; echo $? > rc.txt ) & ";
-    if (!alongside.empty()) cmd += alongside + " >> alongside.txt 2>&1; ";
+    if (!alongside.empty()) cmd += "( " + alongside + " ) >> alongside.txt 2>&1; ";
     cmd += "wait";
     std::system(cmd.c_str());
     std::ifstream rc(dir + "/rc.txt");
@@ -151,8 +151,12 @@ TEST(Window, AMessageBoxLeavesTheFrameLoopRunning) {
     const std::string dir = apptest::freshDir("window-box");
     // Nothing listens on port 1: the page fails at once and "Connection Failed" is shown.
     std::ofstream(dir + "/data/settings.txt") << "# pimmy settings 1\nVORNA_APPS_SITE=http://127.0.0.1:1/\n# end\n";
-    ASSERT_EQ(runWindowed(x, dir, "sleep 1\nwait 2\ndump after.json\n", "--start SceneMore"), 0)
+    ASSERT_EQ(runWindowed(x, dir, "wait 0.1\nsleep 3\nwait 2\ndump after.json\n", "--start SceneMore",
+                          "sleep 2; export DISPLAY=" + x.display() +
+                              "; for w in $(xdotool search --class ''); do xdotool getwindowname $w; done > box.txt"),
+              0)
         << "the run did not end while the box was up";
+    EXPECT_NE(readAll(dir + "/box.txt").find("Connection Failed"), std::string::npos) << "the box was shown";
     apptest::Run r;
     r.dir = dir;
     std::ifstream ev(dir + "/events.jsonl");
