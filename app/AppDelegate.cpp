@@ -1,12 +1,12 @@
 #include "app/AppDelegate.h"
 
-#include "app/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/director.h"
 #include "eng/files.h"
 #include "eng/layer.h"
 #include "host/HostBridge.h"
 #include "host/VornaCrossAds.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaUserData.h"
 

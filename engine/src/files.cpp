@@ -196,14 +196,19 @@ std::optional<std::string> Files::readFile(const std::string& path) {
 }
 
 bool Files::writeFileAtomic(const std::string& path, const std::string& bytes) {
+    const std::string tmp = writeTemporary(path, bytes);
+    return !tmp.empty() && commitTemporary(tmp, path);
+}
+
+std::string Files::writeTemporary(const std::string& path, const std::string& bytes) {
     if (path.empty() || path.back() == '/') {
         log("cannot write \"%s\": not a file name", path.c_str());
-        return false;
+        return "";
     }
     const std::string dir = parentOf(path);
     if (!createDirectories(dir)) {
         log("cannot write %s: cannot create %s: %s", path.c_str(), dir.c_str(), std::strerror(errno));
-        return false;
+        return "";
     }
     // A name no other writer in this process or another one uses at the same moment.
     static std::atomic<unsigned> counter{0};
@@ -212,7 +217,7 @@ bool Files::writeFileAtomic(const std::string& path, const std::string& bytes) {
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         log("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
-        return false;
+        return "";
     }
     bool ok = writeAll(fd, bytes.data(), bytes.size());
     int err = errno;
@@ -224,16 +229,21 @@ bool Files::writeFileAtomic(const std::string& path, const std::string& bytes) {
         ok = false;
         err = errno;
     }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
     if (!ok) {
         log("cannot write %s: %s", path.c_str(), std::strerror(err));
         ::unlink(tmp.c_str());
+        return "";
+    }
+    return tmp;
+}
+
+bool Files::commitTemporary(const std::string& tmp, const std::string& path) {
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        log("cannot write %s: %s", path.c_str(), std::strerror(errno));
+        ::unlink(tmp.c_str());
         return false;
     }
-    syncDirectory(dir);
+    syncDirectory(parentOf(path));
     return true;
 }
 

@@ -73,7 +73,8 @@ void meadow(Canvas& c) {
     barn(c, 846, 500, 160, 200);
     haystack(c, 1012, 512, 46);
     grass(c, 500, 33);
-    fence(c, -10, 420, 560, 70);
+    // The fence runs behind the barn side only: Pimmy and her lamb stand in front of the meadow
+    // at the left, where a fence behind their feet made them seem to stand in it.
     fence(c, 620, 1034, 548, 62);
     const Colour petals[] = {pal::pink, pal::yellow, pal::violet, pal::white, pal::orange, pal::red};
     // Flowers along the front, kept out of the middle where the big buttons sit.
@@ -94,7 +95,7 @@ void pimmyAndLamb(Canvas& c) {
     Saved s(c);
     cairo_translate(c.cr(), 20, 0);
     // The ground shadow joins the two into one group.
-    ellipse(c, 166, 410, 130, 10, Fill::solid(withAlpha(pal::outline, 0.18)), Line::none());
+    ellipse(c, 166, 409, 130, 7, Fill::solid(withAlpha(pal::outline, 0.18)), Line::none());
     PimmyLook look;
     look.armRightDeg = 118;  // waving hello
     look.armLeftDeg = 30;
@@ -122,7 +123,7 @@ ButtonContent pictoAndWord(Picto p, const char* word) {
 // The little badge on the more-apps button.
 void adBadge(Canvas& c) {
     const double w = c.width(), h = c.height();
-    roundRect(c, 3, 3, w - 6, h - 6, (h - 6) / 2, Fill::vertical(rgb(0xff6fa8), rgb(0xff9933)));
+    roundRect(c, 4, 4, w - 8, h - 8, (h - 8) / 2, Fill::vertical(rgb(0xff6fa8), rgb(0xff9933)));
     TextStyle st;
     st.size = 22;
     st.outlineWidth = 2.5;
@@ -138,6 +139,7 @@ void musicSwitch(const char* path, Colour colour, Picto p) {
 }
 
 const Register menuArt([] {
+    meets("gfx/SceneMenu/BackgroundMenu.png", kAllEdges);  // full bleed
     image("gfx/SceneMenu/BackgroundMenu.png", 1024, 768, meadow);
     image("gfx/SceneMenu/Chara.png", 340, 420, pimmyAndLamb);
 
@@ -167,7 +169,6 @@ const Register menuSounds([] {
     sound("sfx/title_sub3.ogg", [] { return speak("Come and play with Pimmy and her lamb!"); });
     sound("sfx/chara_menu.ogg", [] {
         VoiceStyle giggle;
-        giggle.pitch = 82;
         giggle.wordsPerMinute = 150;
         return speak("Hi! Hee hee!", giggle);
     });

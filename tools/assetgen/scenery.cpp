@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "art.h"
+#include "edges.h"
 #include "rng.h"
 
 namespace ag {
@@ -155,7 +156,7 @@ void farmBackground(Canvas& c, unsigned seed) {
     Rng rng(seed);
     double w = c.width(), h = c.height();
     sky(c, 0, 0, w, h);
-    sun(c, w * 0.12, h * 0.14, h * 0.07);
+    sun(c, w * 0.9, h * 0.28, h * 0.058);  // below the corner buttons and clear of the top bars
     for (int i = 0; i < 4; ++i) {
         double cw = rng.range(0.14, 0.2) * w;
         cloud(c, w * (0.32 + 0.19 * i) + rng.range(-20, 20), h * rng.range(0.1, 0.28), cw, cw * 0.45,
@@ -174,7 +175,9 @@ void farmBackground(Canvas& c, unsigned seed) {
 // --- Particle sprites ---
 
 void sparkle(Canvas& c, Colour colour) {
-    double s = std::min(c.width(), c.height()), cx = c.width() / 2.0, cy = c.height() / 2.0;
+    // Everything fades out inside the edge margin, so the sprite never shows a square border.
+    double s = std::min(c.width(), c.height()) - 2 * (kEdgeMargin + 1), cx = c.width() / 2.0,
+           cy = c.height() / 2.0;
     glow(c, cx, cy, s * 0.5, withAlpha(colour, 0.55));
     shape(
         c, [=](cairo_t* cr) { pathStar(cr, cx, cy, s * 0.48, s * 0.1, 4); }, Fill::solid(colour),
@@ -183,7 +186,7 @@ void sparkle(Canvas& c, Colour colour) {
 }
 
 void softGlow(Canvas& c, Colour colour) {
-    double s = std::min(c.width(), c.height());
+    double s = std::min(c.width(), c.height()) - 2 * (kEdgeMargin + 1);
     glow(c, c.width() / 2.0, c.height() / 2.0, s * 0.5, colour);
 }
 

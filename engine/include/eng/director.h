@@ -82,6 +82,8 @@ public:
 private:
     Director();
     void applyPendingScene();
+    bool showsLeavingScene() const;
+    void finishPictures();
     void updateDesign();
 
     Size frameSize_{1024, 768};

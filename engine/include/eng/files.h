@@ -44,6 +44,11 @@ public:
     /// and the folder is synced. Missing parent folders are created. The path is used as
     /// given (build it from writablePath()).
     static bool writeFileAtomic(const std::string& path, const std::string& bytes);
+    /// The two halves of writeFileAtomic, for a writer whose slow part runs on another thread:
+    /// the synced temporary beside `path` (its name, or "" on failure, logged), and its rename
+    /// over `path` with the folder synced (false on failure, logged, the temporary removed).
+    static std::string writeTemporary(const std::string& path, const std::string& bytes);
+    static bool commitTemporary(const std::string& tmp, const std::string& path);
     /// Creates the folder and its parents; true if it exists afterwards.
     static bool createDirectories(const std::string& path);
     /// Removes a file; true if it is gone afterwards.
