@@ -130,10 +130,6 @@ cairo_surface_t* toSurface(const Image& img) {
     return s;
 }
 
-}  // namespace
-
-namespace {
-
 // Gumbo's memory, all of it on one list, so a parse given up halfway (over the work budget) is
 // freed whole. Gumbo is C: the way out of it is a longjmp from its allocator.
 struct Arena {
