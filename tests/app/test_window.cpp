@@ -70,7 +70,8 @@ int runWindowed(const Xvfb& x, const std::string& dir, const std::string& script
     std::ofstream(dir + "/script.pimmy") << script;
     // The window's GL driver keeps memory of its own to the end (a sanitized build reports it
     // as leaked); the test suite's dummy video driver would open no window at all.
-    std::string cmd = "cd '" + dir + "' || exit 1; unset SDL_VIDEODRIVER; export DISPLAY=" + x.display() +
+    // HOME is the run's own: a window copies saved pictures to the user's pictures folder.
+    std::string cmd = "cd '" + dir + "' || exit 1; unset SDL_VIDEODRIVER; export HOME='" + dir + "' DISPLAY=" + x.display() +
                       " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0; ( timeout -k 5 30 '" PIMMY_BIN "' --assets '" PIMMY_ASSETS_DIR
                       "' --data-dir data --events events.jsonl --seed 7 --script script.pimmy " +
                       options + " > out.txt 2>&1; echo $? > rc.txt ) & ";
