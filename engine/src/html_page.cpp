@@ -3,16 +3,19 @@
 #include <cairo.h>
 #include <litehtml/litehtml.h>
 #include <litehtml/url.h>
+#include <gumbo.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
 
 #include "eng/base.h"
+#include "work_budget.h"
 
 namespace eng::html {
 
@@ -95,6 +98,9 @@ std::string firstFamily(const char* list) {
 }
 
 struct Font {
+    ~Font() {
+        if (face) cairo_font_face_destroy(face);
+    }
     cairo_font_face_t* face = nullptr;
     double size = 16;
     unsigned decoration = 0;
@@ -129,54 +135,170 @@ cairo_surface_t* toSurface(const Image& img) {
     return s;
 }
 
-// Tags whose end may be left out, and tags that never have content: neither deepens the tree
-// in a way a tag count can follow.
-bool countsForNesting(const std::string& tag) {
-    static const std::set<std::string> skip = {
-        "area",    "base",  "br",     "col",    "embed",    "hr",    "img",     "input", "link",
-        "meta",    "param", "source", "track",  "wbr",      "p",     "li",      "dt",    "dd",
-        "tr",      "td",    "th",     "option", "optgroup", "thead", "tbody",   "tfoot", "colgroup",
-        "caption", "rt",    "rp",     "html",   "head",     "body",  "!doctype"};
-    return !tag.empty() && skip.count(tag) == 0;
+// Gumbo's memory, all of it on one list, so a parse given up halfway (over the work budget) is
+// freed whole. Gumbo is C: the way out of it is a longjmp from its allocator.
+struct Arena {
+    struct Block {
+        Block* prev;
+        Block* next;
+        size_t size;
+        size_t pad;  // keeps what follows aligned as malloc's own
+    };
+    Block* head = nullptr;
+    work::Budget* budget = nullptr;
+    std::jmp_buf escape;
+
+    static void* allocate(void* self, size_t n) {
+        auto* a = static_cast<Arena*>(self);
+        if (a->budget && !a->budget->check(n + sizeof(Block))) std::longjmp(a->escape, 1);
+        auto* b = static_cast<Block*>(std::malloc(sizeof(Block) + n));
+        if (!b) std::longjmp(a->escape, 2);
+        *b = {nullptr, a->head, n, 0};
+        if (a->head) a->head->prev = b;
+        a->head = b;
+        return b + 1;
+    }
+    static void release(void* self, void* p) {
+        if (!p) return;
+        auto* a = static_cast<Arena*>(self);
+        Block* b = static_cast<Block*>(p) - 1;
+        (b->prev ? b->prev->next : a->head) = b->next;
+        if (b->next) b->next->prev = b->prev;
+        if (a->budget) a->budget->freed(b->size + sizeof(Block));
+        std::free(b);
+    }
+    ~Arena() {
+        while (head) release(this, head + 1);
+    }
+};
+
+// Nothing with a destructor lives in this frame: the allocator may jump back into it.
+GumboOutput* parseIn(Arena& arena, const GumboOptions& options, const char* text, size_t size, int& failure) {
+    switch (setjmp(arena.escape)) {
+        case 0:
+            return gumbo_parse_with_options(&options, text, size);
+        case 1:
+            failure = 1;
+            return nullptr;
+        default:
+            failure = 2;
+            return nullptr;
+    }
+}
+
+// A span as a browser reads it: leading white space, digits; nothing usable is 1.
+long spanValue(const char* text, size_t length, long most) {
+    size_t i = 0;
+    while (i < length && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i < length && text[i] == '+') ++i;
+    long v = 0;
+    bool any = false;
+    for (; i < length && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        any = true;
+        v = std::min(most, v * 10 + (text[i] - '0'));
+    }
+    return any && v > 0 ? v : 1;
 }
 
 }  // namespace
 
-int nestingDepth(const std::string& text) {
-    // One lower-case copy up front: every search below then runs once over the page.
-    const std::string html = lower(text);
-    int depth = 0, deepest = 0;
-    size_t i = 0;
-    while ((i = html.find('<', i)) != std::string::npos) {
-        if (html.compare(i, 4, "<!--") == 0) {
-            size_t end = html.find("-->", i + 4);
-            if (end == std::string::npos) break;
-            i = end + 3;
-            continue;
-        }
-        size_t close = html.find('>', i);
-        if (close == std::string::npos) break;
-        bool closing = i + 1 < html.size() && html[i + 1] == '/';
-        size_t start = i + (closing ? 2 : 1), n = start;
-        while (n < close && (std::isalnum(static_cast<unsigned char>(html[n])) || html[n] == '!')) ++n;
-        std::string tag = html.substr(start, n - start);
-        bool selfClosing = html[close - 1] == '/';
-        if (countsForNesting(tag)) {
-            if (closing)
-                depth = std::max(0, depth - 1);
-            else if (!selfClosing)
-                deepest = std::max(deepest, ++depth);
-        }
-        // Script and style bodies are text, whatever they hold.
-        if (!closing && (tag == "script" || tag == "style")) {
-            size_t end = html.find("</" + tag, close);
-            if (end == std::string::npos) break;
-            i = end;
-            continue;
-        }
-        i = close + 1;
+Checked check(const std::string& html) {
+    Checked out;
+    Arena arena;
+    arena.budget = work::current();
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = &Arena::allocate;
+    options.deallocator = &Arena::release;
+    options.userdata = &arena;
+    // Mistakes are counted on a second reading, once the depth is known to be small: each one
+    // recorded keeps a copy of the elements open at that point.
+    options.max_errors = 0;
+    int failure = 0;
+    GumboOutput* parsed = parseIn(arena, options, html.data(), html.size(), failure);
+    if (!parsed) {
+        // Over the budget, every allocation of this thread fails from here on as well.
+        if (failure == 1) throw work::OverBudget();
+        out.refused = "out of memory reading it";
+        return out;
     }
-    return deepest;
+
+    // Every element and its depth, without recursion: the tree may be thousands deep.
+    struct Edit {
+        size_t at, length;
+        long value;
+    };
+    std::vector<Edit> edits;
+    int64_t selectors = 0;
+    std::vector<std::pair<const GumboNode*, int>> todo{{parsed->document, 0}};
+    while (!todo.empty() && out.refused.empty()) {
+        auto [node, depth] = todo.back();
+        todo.pop_back();
+        const GumboVector* children = nullptr;
+        if (node->type == GUMBO_NODE_DOCUMENT) {
+            children = &node->v.document.children;
+        } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+            ++depth;
+            ++out.elements;
+            out.depth = std::max(out.depth, depth);
+            children = &node->v.element.children;
+            // Each rule, and each further selector of a rule, is one more match per element.
+            if (node->v.element.tag == GUMBO_TAG_STYLE)
+                for (unsigned i = 0; i < children->length; ++i) {
+                    const auto* text = static_cast<const GumboNode*>(children->data[i]);
+                    if (text->type != GUMBO_NODE_TEXT && text->type != GUMBO_NODE_WHITESPACE) continue;
+                    for (const char* c = text->v.text.text; *c; ++c) selectors += *c == '{' || *c == ',';
+                }
+            const GumboVector& attributes = node->v.element.attributes;
+            for (unsigned i = 0; i < attributes.length; ++i) {
+                const auto* a = static_cast<const GumboAttribute*>(attributes.data[i]);
+                const bool col = std::strcmp(a->name, "colspan") == 0, row = std::strcmp(a->name, "rowspan") == 0;
+                const GumboStringPiece& raw = a->original_value;
+                if ((!col && !row) || raw.length == 0 || raw.data < html.data() ||
+                    raw.data + raw.length > html.data() + html.size())
+                    continue;
+                edits.push_back({size_t(raw.data - html.data()), raw.length,
+                                 spanValue(a->value, std::strlen(a->value), col ? kMaxColspan : kMaxRowspan)});
+            }
+        }
+        if (out.depth > kMaxNesting)
+            out.refused = "elements nested more than " + std::to_string(kMaxNesting) + " deep";
+        else if (out.elements > kMaxElements)
+            out.refused = "more than " + std::to_string(kMaxElements) + " elements";
+        else if (selectors * out.elements > kMaxStyleMatches)
+            out.refused = std::to_string(selectors) + " style rules over " + std::to_string(out.elements) +
+                          " elements and more";
+        if (children)
+            for (unsigned i = children->length; i-- > 0;)
+                todo.push_back({static_cast<const GumboNode*>(children->data[i]), depth});
+    }
+    gumbo_destroy_output(&options, parsed);
+    if (!out.refused.empty()) return out;
+    options.max_errors = kMaxParseErrors + 1;
+    parsed = parseIn(arena, options, html.data(), html.size(), failure);
+    if (!parsed) {
+        if (failure == 1) throw work::OverBudget();
+        out.refused = "out of memory reading it";
+        return out;
+    }
+    const bool sloppy = int(parsed->errors.length) > kMaxParseErrors;
+    gumbo_destroy_output(&options, parsed);
+    if (sloppy) {
+        out.refused = "more than " + std::to_string(kMaxParseErrors) + " mistakes in its markup";
+        return out;
+    }
+
+    // Spans written as the numbers they stand for, so the layout never sees more.
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    out.html.reserve(html.size());
+    size_t done = 0;
+    for (const Edit& e : edits) {
+        if (e.at < done) continue;
+        out.html.append(html, done, e.at - done);
+        out.html += '"' + std::to_string(e.value) + '"';
+        done = e.at + e.length;
+    }
+    out.html.append(html, done, std::string::npos);
+    return out;
 }
 
 namespace {
@@ -243,7 +365,6 @@ std::string resolveUrl(const std::string& base, const std::string& reference) {
 struct Page::Impl : public litehtml::document_container {
     std::string baseUrl;
     std::string title;
-    std::string clicked;
     int viewWidth = 0, viewHeight = 0;
     cairo_surface_t* measureSurface = nullptr;
     cairo_t* measure = nullptr;
@@ -252,6 +373,9 @@ struct Page::Impl : public litehtml::document_container {
     std::map<std::string, Picture> pictures;
     std::set<std::string> asked;
     std::vector<std::string> requests;
+    // Held here rather than by the document: work given up halfway (an allocation over the
+    // budget throws) may leave a font the document never took.
+    std::vector<std::unique_ptr<Font>> fonts;
     litehtml::document::ptr doc;
 
     Impl() {
@@ -259,7 +383,7 @@ struct Page::Impl : public litehtml::document_container {
         measure = cairo_create(measureSurface);
     }
     ~Impl() {
-        doc.reset();  // frees its fonts through delete_font
+        doc.reset();
         for (auto& [url, p] : pictures)
             if (p.surface) cairo_surface_destroy(p.surface);
         cairo_destroy(measure);
@@ -274,7 +398,8 @@ struct Page::Impl : public litehtml::document_container {
     // --- Fonts and text ---
     litehtml::uint_ptr create_font(const char* faceName, int size, int weight, litehtml::font_style italic,
                                    unsigned int decoration, litehtml::font_metrics* fm) override {
-        auto* f = new Font;
+        fonts.push_back(std::make_unique<Font>());
+        Font* f = fonts.back().get();
 #ifdef __EMSCRIPTEN__
         f->face = webPageFontFace(weight >= 600);
         if (!f->face)
@@ -298,12 +423,7 @@ struct Page::Impl : public litehtml::document_container {
         if (fm) *fm = f->metrics;
         return reinterpret_cast<litehtml::uint_ptr>(f);
     }
-    void delete_font(litehtml::uint_ptr hFont) override {
-        auto* f = reinterpret_cast<Font*>(hFont);
-        if (!f) return;
-        cairo_font_face_destroy(f->face);
-        delete f;
-    }
+    void delete_font(litehtml::uint_ptr) override {}
     int text_width(const char* text, litehtml::uint_ptr hFont) override {
         auto* f = reinterpret_cast<Font*>(hFont);
         if (!f || !text) return 0;
@@ -489,9 +609,7 @@ struct Page::Impl : public litehtml::document_container {
         if (base && *base) baseUrl = resolveUrl(baseUrl, base);
     }
     void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
-    void on_anchor_click(const char* url, const litehtml::element::ptr&) override {
-        clicked = resolve(url, nullptr);
-    }
+    void on_anchor_click(const char*, const litehtml::element::ptr&) override {}
     void set_cursor(const char*) override {}
     // Style sheets of other addresses are not fetched: the page's own <style> must do.
     void import_css(litehtml::tstring&, const litehtml::tstring& url, litehtml::tstring&) override {
@@ -556,9 +674,9 @@ std::vector<std::string> Page::takeImageRequests() {
 
 void Page::setImage(const std::string& url, const Image& image) {
     if (!image.valid()) return;
+    Picture& p = impl_->pictures[url];
     cairo_surface_t* s = toSurface(image);
     if (!s) return;
-    Picture& p = impl_->pictures[url];
     if (p.surface) cairo_surface_destroy(p.surface);
     p = {s, image.width, image.height};
 }
@@ -606,14 +724,15 @@ std::vector<uint8_t> Page::paint(float scrollY, float scale, int w, int h) {
 }
 
 std::string Page::linkAt(int x, int y) {
-    if (!impl_->doc) return "";
-    impl_->clicked.clear();
-    litehtml::position::vector redraw;
-    impl_->doc->on_mouse_over(x, y, x, y, redraw);
-    impl_->doc->on_lbutton_down(x, y, x, y, redraw);
-    impl_->doc->on_lbutton_up(x, y, x, y, redraw);
-    impl_->doc->on_mouse_leave(redraw);
-    return impl_->clicked;
+    if (!impl_->doc || !impl_->doc->root()) return "";
+    // Found by where things are, without the pointer events that restyle (and lay out again)
+    // a page with hover rules.
+    for (litehtml::element::ptr e = impl_->doc->root()->get_element_by_point(x, y, x, y); e; e = e->parent()) {
+        const char* tag = e->get_tagName();
+        const char* href = e->get_attr("href");
+        if (tag && href && std::strcmp(tag, "a") == 0) return impl_->resolve(href, nullptr);
+    }
+    return "";
 }
 
 const std::string& Page::title() const {

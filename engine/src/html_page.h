@@ -1,5 +1,6 @@
 // One HTML page laid out and painted for the web view: litehtml does the layout, cairo the
-// painting. Engine-private, so neither library shows in the public headers. Main thread only.
+// painting. Engine-private, so neither library shows in the public headers. A page is used by
+// one thread at a time (the web view's worker).
 #pragma once
 
 #include <cstdint>
@@ -11,12 +12,29 @@
 
 namespace eng::html {
 
-/// Nesting deeper than this is refused before layout: the layout recurses once per level.
+// What a page may ask of the layout before it is refused: the layout recurses once per level
+// of nesting and keeps a grid of every table's spans; a parse error keeps a copy of the open
+// elements, so a page of stray tags costs its size times its depth.
 constexpr int kMaxNesting = 256;
+constexpr int kMaxElements = 50000;
+constexpr int kMaxParseErrors = 20000;
+// Style rules are matched against every element, with no allocation to stop the work at.
+constexpr int64_t kMaxStyleMatches = 10000000;
+// As browsers clamp them.
+constexpr int kMaxColspan = 1000;
+constexpr int kMaxRowspan = 65534;
 
-/// The deepest element nesting of the markup, counted from its tags (elements whose end tag
-/// may be left out do not count), so a hostile page is refused before it is laid out.
-int nestingDepth(const std::string& html);
+struct Checked {
+    std::string html;     // the page as it is to be laid out (spans clamped)
+    std::string refused;  // why the page is not laid out at all; empty when it may be
+    int depth = 0;        // the deepest nesting of elements in the parsed tree
+    int elements = 0;
+};
+
+/// Parses the page as the layout will (within the work budget in force on this thread, if
+/// any) and counts its nesting over every element of the tree; a page past the limits above
+/// is refused, and colspan and rowspan are clamped in the text handed on.
+Checked check(const std::string& html);
 
 /// The address a `<meta http-equiv="refresh" content="0; url=...">` of the page sends to at
 /// once; "" when the page has none (a refresh after a delay is not followed).
@@ -28,6 +46,7 @@ std::string resolveUrl(const std::string& base, const std::string& reference);
 
 class Page {
 public:
+    /// `html` as check() handed it on.
     Page(const std::string& html, const std::string& baseUrl);
     ~Page();
     Page(const Page&) = delete;

@@ -5,7 +5,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include "eng/main_queue.h"
@@ -14,6 +17,7 @@
 #include "eng/texture.h"
 #include "html_page.h"
 #include "net_transfer.h"
+#include "work_budget.h"
 
 namespace eng {
 
@@ -22,6 +26,86 @@ namespace eng {
 struct WebView::Shared {
     WebView* view = nullptr;
     std::atomic<unsigned> generation{0};
+    // Decoded bytes of the pictures of the load in hand, reserved before each is decoded.
+    std::atomic<int64_t> pictureBytes{0};
+};
+
+// One page and what the main thread knows of it. The worker holds `mutex` while it works on
+// the page; a page whose work was given up halfway is dropped and stays broken.
+struct WebView::Slot {
+    std::mutex mutex;
+    std::unique_ptr<html::Page> page;
+    std::atomic<bool> broken{false};
+    std::atomic<bool> stop{false};
+    // Main thread only.
+    int width = 0, height = 0;
+    float scale = 1;
+    int jobs = 0;
+    std::vector<uint8_t> pixels;  // the last picture painted of it, until it is shown
+    int pixelsWidth = 0, pixelsHeight = 0;
+    std::string title;
+};
+
+// What one piece of work on a page hands back.
+struct WebView::Painted {
+    std::string failed;  // why the work was given up; the page is broken then
+    bool picture = false;  // the work laid a fetched picture into the page
+    int width = 0, height = 0;
+    float scale = 1, scrollY = 0;
+    std::string title;
+    std::vector<std::string> images;  // pictures the page asked for meanwhile
+    std::vector<uint8_t> pixels;
+    int pixelsWidth = 0, pixelsHeight = 0;
+};
+
+// The view's one thread for its pages: their work runs in the order it was asked, so a page
+// is never touched by two threads, and never on the main thread, whatever it costs.
+struct WebView::Worker : std::enable_shared_from_this<WebView::Worker> {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    bool quit = false, running = false;
+
+    void post(std::function<void()> job) {
+        std::unique_lock<std::mutex> lock(mutex);
+        jobs.push_back(std::move(job));
+        if (!running) {
+            try {
+                std::thread([self = shared_from_this()] { self->run(); }).detach();
+                running = true;
+            } catch (const std::exception& e) {
+                log("web view: no worker for the page (%s); its work is done here", e.what());
+                std::function<void()> now = std::move(jobs.back());
+                jobs.pop_back();
+                lock.unlock();
+                now();
+                return;
+            }
+        }
+        wake.notify_one();
+    }
+    void run() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return quit || !jobs.empty(); });
+                if (jobs.empty()) {
+                    running = false;
+                    return;
+                }
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+    }
+    // The thread ends once the work still asked of it is done.
+    void finish() {
+        std::lock_guard<std::mutex> lock(mutex);
+        quit = true;
+        wake.notify_one();
+    }
 };
 
 namespace {
@@ -94,8 +178,10 @@ bool declaredSize(const std::string& b, int64_t& w, int64_t& h) {
     return false;
 }
 
-// Decodes a fetched picture on the worker: PNG and JPEG of a sane size only.
-std::optional<Image> decodePicture(const std::string& url, const std::string& bytes) {
+// Decodes a fetched picture on the worker: PNG and JPEG of a sane size only, while the page's
+// pictures together stay within their budget (reserved before decoding, as they arrive at once).
+std::optional<Image> decodePicture(const std::string& url, const std::string& bytes,
+                                   std::atomic<int64_t>& pageBytes) {
     int64_t w = 0, h = 0;
     if (!declaredSize(bytes, w, h)) {
         log("web view: %s is not a PNG or JPEG picture", url.c_str());
@@ -105,7 +191,16 @@ std::optional<Image> decodePicture(const std::string& url, const std::string& by
         log("web view: picture %s of %lld x %lld refused", url.c_str(), (long long)w, (long long)h);
         return std::nullopt;
     }
-    return loadImageMemory(bytes);
+    const int64_t size = w * h * 4;
+    if (pageBytes.fetch_add(size) + size > WebView::kPictureBytes) {
+        pageBytes.fetch_sub(size);
+        log("web view: picture %s left empty: the page's pictures would take more than %lld MB", url.c_str(),
+            (long long)(WebView::kPictureBytes >> 20));
+        return std::nullopt;
+    }
+    std::optional<Image> image = loadImageMemory(bytes);
+    if (!image) pageBytes.fetch_sub(size);
+    return image;
 }
 
 struct Fetched {
@@ -145,7 +240,7 @@ void fetchAsync(std::shared_ptr<WebView::Shared> shared, unsigned generation, co
             f.error = "HTTP status " + std::to_string(r.httpStatus);
         if (!f.error.empty()) f.body.clear();
         if (picture && f.error.empty()) {
-            f.picture = decodePicture(url, f.body);
+            f.picture = decodePicture(url, f.body, shared->pictureBytes);
             f.body.clear();
         }
         runOnMainThread([shared, generation, done = std::move(done), f = std::move(f)]() mutable {
@@ -229,14 +324,18 @@ WebView* WebView::create() {
     return make<WebView>();
 }
 
-WebView::WebView() : shared_(std::make_shared<Shared>()) {
+WebView::WebView() : shared_(std::make_shared<Shared>()), worker_(std::make_shared<Worker>()) {
     shared_->view = this;
     anchor_ = {0.5f, 0.5f};
 }
 
+// Nothing waits for the worker: work in hand is stopped and the pages are freed there.
 WebView::~WebView() {
     shared_->view = nullptr;
     shared_->generation.fetch_add(1);
+    retire(std::move(loadingPage_));
+    retire(std::move(page_));
+    worker_->finish();
 }
 
 // --- Loading ---
@@ -281,9 +380,18 @@ void WebView::stopLoading() {
     // Replies carry the generation they were asked in; a newer one makes them stale.
     ++generation_;
     shared_->generation.store(generation_);
+    shared_->pictureBytes.store(0);
     loading_ = false;
+    retire(std::move(loadingPage_));
     loadingPage_.reset();
     pendingImages_ = 0;
+}
+
+void WebView::retire(std::shared_ptr<Slot> slot) {
+    if (!slot) return;
+    slot->stop.store(true);
+    // Freed on the worker: a large page takes a while to take apart.
+    worker_->post([slot = std::move(slot)]() mutable { slot.reset(); });
 }
 
 void WebView::finished(unsigned generation, const std::string& url, long status, const std::string& body,
@@ -292,10 +400,6 @@ void WebView::finished(unsigned generation, const std::string& url, long status,
     RefPtr<WebView> hold(this);
     std::string why = error;
     if (why.empty() && (status < 200 || status >= 300)) why = "HTTP status " + std::to_string(status);
-    if (why.empty()) {
-        const int depth = html::nestingDepth(body);
-        if (depth > html::kMaxNesting) why = "elements nested " + std::to_string(depth) + " deep";
-    }
     const std::string refresh = why.empty() ? html::refreshAddress(body) : "";
     if (!refresh.empty() && ++refreshHops_ > kMaxRefreshes) why = "refreshed too many times";
     if (!why.empty()) {
@@ -312,18 +416,14 @@ void WebView::finished(unsigned generation, const std::string& url, long status,
         followingRefresh_ = false;
         return;
     }
-    loadingPage_ = std::make_unique<html::Page>(body, url);
+    loadingPage_ = std::make_shared<Slot>();
     imagesAsked_ = 0;
     loadingTitle_ = extractTitle(body);
-    relayout();
-    fetchImages();
-    if (pendingImages_ == 0) settleLoad();
+    work(loadingPage_, nullptr, true, body);
 }
 
-void WebView::fetchImages() {
-    html::Page* page = loadingPage_ ? loadingPage_.get() : page_.get();
-    if (!page) return;
-    for (const std::string& url : page->takeImageRequests()) {
+void WebView::fetchImages(std::vector<std::string> urls) {
+    for (const std::string& url : urls) {
         if (!isHttpUrl(url) || neverResolves(url)) {
             log("web view: picture %s not fetched", url.c_str());
             continue;
@@ -345,70 +445,186 @@ void WebView::fetchImages() {
 void WebView::imageArrived(unsigned generation, const std::string& url, std::optional<Image> image) {
     if (generation != generation_) return;
     RefPtr<WebView> hold(this);
-    pendingImages_ = std::max(0, pendingImages_ - 1);
-    html::Page* page = loadingPage_ ? loadingPage_.get() : page_.get();
-    if (page && image) {
-        page->setImage(url, *image);
-        relayout();
-        fetchImages();
+    std::shared_ptr<Slot> slot = loadingPage_ ? loadingPage_ : page_;
+    if (slot && image) {
+        // Still pending until the page has been laid out again with it.
+        auto picture = std::make_shared<Image>(std::move(*image));
+        work(slot, [url, picture](html::Page& page) { page.setImage(url, *picture); }, false);
+        return;
     }
-    if (loadingPage_ && pendingImages_ == 0) settleLoad();
+    pendingImages_ = std::max(0, pendingImages_ - 1);
+    if (loadingPage_ && pendingImages_ == 0 && loadingPage_->jobs == 0) settleLoad();
+}
+
+void WebView::work(const std::shared_ptr<Slot>& slot, std::function<void(html::Page&)> change, bool create,
+                   std::string body) {
+    const int w = std::clamp(int(std::lround(contentSize_.width)), 1, kMaxTextureSide);
+    const int h = std::clamp(int(std::lround(contentSize_.height)), 1, kMaxTextureSide);
+    const bool fit = scalesPageToFit_;
+    const float scroll = slot == page_ ? scrollY_ : 0;
+    const bool picture = change != nullptr;
+    const WorkLimits limits = workLimits_;
+    ++jobsOut_;
+    ++slot->jobs;
+    worker_->post([slot, change = std::move(change), create, body = std::move(body), base = url_, w, h, fit, scroll,
+                   picture, limits, shared = shared_, worker = worker_]() mutable {
+        Painted r;
+        r.picture = picture;
+        {
+            std::lock_guard<std::mutex> lock(slot->mutex);
+            work::Budget budget({limits.seconds, limits.bytes}, &slot->stop);
+            try {
+                work::Scope scope(budget);
+                if (slot->broken) {
+                    r.failed = "given up before";
+                } else if (create) {
+                    html::Checked checked = html::check(body);
+                    body = std::string();
+                    if (!checked.refused.empty())
+                        r.failed = checked.refused;
+                    else
+                        slot->page = std::make_unique<html::Page>(checked.html, base);
+                }
+                if (r.failed.empty() && slot->page) {
+                    html::Page& page = *slot->page;
+                    if (change) change(page);
+                    page.layout(w, h);
+                    r.width = page.width();
+                    r.height = page.height();
+                    // A page wider than the view is shown whole, smaller, when asked to fit.
+                    r.scale = fit && r.width > w ? float(w) / float(r.width) : 1.0f;
+                    r.scrollY = std::clamp(scroll, 0.0f, std::max(0.0f, r.height * r.scale - h));
+                    r.pixels = page.paint(r.scrollY / r.scale, r.scale, w, h);
+                    r.pixelsWidth = w;
+                    r.pixelsHeight = h;
+                    r.images = page.takeImageRequests();
+                    r.title = page.title();
+                }
+            } catch (const work::OverBudget&) {
+                r.failed = std::string("the work on it went ") + budget.why();
+            } catch (const std::exception& e) {
+                r.failed = std::string("laying it out failed: ") + e.what();
+            }
+            if (!r.failed.empty()) {
+                r.pixels = {};
+                slot->broken = true;
+                slot->page.reset();
+            }
+        }
+        runOnMainThread([shared, slot, r = std::move(r), worker]() mutable {
+            if (shared->view) shared->view->painted(slot, std::move(r));
+            // The last hold on a page left behind may be this one: it is taken apart there too.
+            worker->post([slot = std::move(slot)]() mutable { slot.reset(); });
+        });
+    });
+}
+
+void WebView::painted(const std::shared_ptr<Slot>& slot, Painted r) {
+    jobsOut_ = std::max(0, jobsOut_ - 1);
+    slot->jobs = std::max(0, slot->jobs - 1);
+    if (slot != loadingPage_ && slot != page_) return;
+    RefPtr<WebView> hold(this);
+    if (r.picture) pendingImages_ = std::max(0, pendingImages_ - 1);
+    if (!r.failed.empty()) {
+        log("web view: %s given up (%s)", url_.c_str(), r.failed.c_str());
+        if (slot == loadingPage_) {
+            loading_ = false;
+            retire(std::move(loadingPage_));
+            loadingPage_.reset();
+            pendingImages_ = 0;
+            if (didFail_) didFail_(this, url_);
+        }
+        // A page shown keeps its last picture.
+        return;
+    }
+    slot->width = r.width;
+    slot->height = r.height;
+    slot->scale = r.scale;
+    slot->title = r.title;
+    if (!r.pixels.empty()) {
+        slot->pixels = std::move(r.pixels);
+        slot->pixelsWidth = r.pixelsWidth;
+        slot->pixelsHeight = r.pixelsHeight;
+    }
+    if (slot == page_) {
+        pageScale_ = slot->scale;
+        paintedScrollY_ = r.scrollY;
+        pixels_ = std::move(slot->pixels);
+        pixelsWidth_ = slot->pixelsWidth;
+        pixelsHeight_ = slot->pixelsHeight;
+        pixelsNew_ = true;
+        setScrollY(scrollY_);
+        // Scrolled further meanwhile: the next picture is asked for now, not at the next draw.
+        paintIfStale();
+    }
+    fetchImages(std::move(r.images));
+    if (slot == loadingPage_ && pendingImages_ == 0 && slot->jobs == 0) settleLoad();
 }
 
 // The page and its pictures are all in: it replaces the page shown.
 void WebView::settleLoad() {
+    retire(std::move(page_));
     page_ = std::move(loadingPage_);
-    title_ = !loadingTitle_.empty() ? loadingTitle_ : page_->title();
+    loadingPage_.reset();
+    title_ = !loadingTitle_.empty() ? loadingTitle_ : page_->title;
     loading_ = false;
     scrollY_ = 0;
-    relayout();
+    pageScale_ = page_->scale;
+    paintedScrollY_ = 0;
+    pixels_ = std::move(page_->pixels);
+    pixelsWidth_ = page_->pixelsWidth;
+    pixelsHeight_ = page_->pixelsHeight;
+    pixelsNew_ = true;
     if (didFinish_) didFinish_(this, url_);
 }
 
 void WebView::relayout() {
-    const int w = std::max(1, int(std::lround(contentSize_.width)));
-    const int h = std::max(1, int(std::lround(contentSize_.height)));
-    if (loadingPage_) loadingPage_->layout(w, h);
-    if (page_) {
-        page_->layout(w, h);
-        // A page wider than the view is shown whole, smaller, when asked to fit.
-        pageScale_ = scalesPageToFit_ && page_->width() > w ? float(w) / float(page_->width()) : 1.0f;
-        setScrollY(scrollY_);
-    }
-    dirty_ = true;
+    if (loadingPage_ && !loadingPage_->broken) work(loadingPage_, nullptr, false);
+    if (page_ && !page_->broken) work(page_, nullptr, false);
 }
 
 // --- Showing ---
 
 void WebView::setScrollY(float y) {
     const float most = std::max(0.0f, getPageHeight() - contentSize_.height);
-    const float clamped = std::clamp(y, 0.0f, most);
-    if (clamped != scrollY_) dirty_ = true;
-    scrollY_ = clamped;
+    scrollY_ = std::clamp(y, 0.0f, most);
 }
 
 float WebView::getPageHeight() const {
-    return page_ ? float(page_->height()) * pageScale_ : 0.0f;
+    return page_ ? float(page_->height) * pageScale_ : 0.0f;
 }
 
 std::string WebView::linkAt(Vec2 local) {
     if (!page_ || local.x < 0 || local.y < 0 || local.x > contentSize_.width || local.y > contentSize_.height)
         return "";
+    // While the worker has the page, a tap finds nothing rather than waiting for it.
+    std::unique_lock<std::mutex> lock(page_->mutex, std::try_to_lock);
+    if (!lock.owns_lock() || !page_->page) return "";
     const float x = local.x / pageScale_;
     const float y = (contentSize_.height - local.y + scrollY_) / pageScale_;
-    return page_->linkAt(int(std::floor(x)), int(std::floor(y)));
+    return page_->page->linkAt(int(std::floor(x)), int(std::floor(y)));
+}
+
+// A picture of the page where it is scrolled now, at the view's size, is asked for once the
+// last one is in.
+void WebView::paintIfStale() {
+    if (!page_ || page_->broken || page_->jobs > 0) return;
+    const int w = std::clamp(int(std::lround(contentSize_.width)), 1, kMaxTextureSide);
+    const int h = std::clamp(int(std::lround(contentSize_.height)), 1, kMaxTextureSide);
+    if (std::fabs(paintedScrollY_ - scrollY_) > 0.25f || pixelsWidth_ != w || pixelsHeight_ != h) work(page_, nullptr, false);
 }
 
 Texture* WebView::getPageTexture() {
     if (!page_) return nullptr;
-    const int w = std::clamp(int(std::lround(contentSize_.width)), 1, kMaxTextureSide);
-    const int h = std::clamp(int(std::lround(contentSize_.height)), 1, kMaxTextureSide);
-    if (!texture_ || texture_->width() != w || texture_->height() != h) {
-        texture_ = Texture::createWithPixels(w, h, page_->paint(scrollY_ / pageScale_, pageScale_, w, h));
-    } else if (dirty_) {
-        texture_->updatePixels(page_->paint(scrollY_ / pageScale_, pageScale_, w, h));
+    paintIfStale();
+    if (pixelsNew_ && !pixels_.empty()) {
+        if (!texture_ || texture_->width() != pixelsWidth_ || texture_->height() != pixelsHeight_)
+            texture_ = Texture::createWithPixels(pixelsWidth_, pixelsHeight_, std::move(pixels_));
+        else
+            texture_->updatePixels(std::move(pixels_));
+        pixels_.clear();
     }
-    dirty_ = false;
+    pixelsNew_ = false;
     return texture_.get();
 }
 
@@ -423,13 +639,19 @@ void WebView::draw(Renderer& r, const Affine& toWorld, uint8_t displayedOpacity)
     Vec2 corners[4] = {toWorld.apply({0, 0}), toWorld.apply({w, 0}), toWorld.apply({w, h}),
                        toWorld.apply({0, h})};
     Texture* page = getPageTexture();
-    if (!page) {
-        // Blank, as a browser is before its first page.
-        r.drawRect(corners, {255, 255, 255, displayedOpacity});
-        return;
-    }
-    static const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
-    r.drawQuad(page, BlendMode::Normal, corners, uv, {255, 255, 255, displayedOpacity});
+    // Until the picture for a new scroll arrives, the last one follows the finger: d points of
+    // the page went up since it was painted (rows counted from the top, as the picture's own).
+    const float d = page ? scrollY_ - paintedScrollY_ : h;
+    const float top = std::clamp(d, 0.0f, h), bottom = std::clamp(h + d, 0.0f, h);
+    // Blank, as a browser is before its first page and where a scroll is still being painted.
+    if (top > 0 || bottom < h) r.drawRect(corners, {255, 255, 255, displayedOpacity});
+    if (bottom <= top) return;
+    const float yTop = h - (top - d), yBottom = h - (bottom - d);
+    Vec2 shown[4] = {toWorld.apply({0, yBottom}), toWorld.apply({w, yBottom}), toWorld.apply({w, yTop}),
+                     toWorld.apply({0, yTop})};
+    const float v0 = top / h, v1 = bottom / h;
+    const float uv[8] = {0, v1, 1, v1, 1, v0, 0, v0};
+    r.drawQuad(page, BlendMode::Normal, shown, uv, {255, 255, 255, displayedOpacity});
 }
 
 // --- Touches: a drag scrolls, a tap follows a link ---
@@ -471,7 +693,10 @@ void WebView::touchMoved(Touch* t) {
     Vec2 start = convertToNodeSpace(t->getStartLocation());
     if (!dragging_ && std::hypot(now.x - start.x, now.y - start.y) > kTapSlop) dragging_ = true;
     // The page follows the finger: moving up shows more of its lower part.
-    if (dragging_) setScrollY(scrollY_ + (now.y - convertToNodeSpace(t->getPreviousLocation()).y));
+    if (dragging_) {
+        setScrollY(scrollY_ + (now.y - convertToNodeSpace(t->getPreviousLocation()).y));
+        paintIfStale();
+    }
 }
 
 void WebView::touchEnded(Touch* t) {

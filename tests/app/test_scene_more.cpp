@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,8 +47,9 @@ const char* const kPage = R"html(<!DOCTYPE html>
 
 constexpr float kFarmY = 768 - 330, kCloseY = 768 - 390;
 
-// Real time for the page and then its icon to arrive, each reaching the app on a frame.
-const char* const kLoad = "sleep 0.3\nwait 0.1\nsleep 0.3\nwait 0.1\nsleep 0.3\nwait 0.1\n";
+// Real time for the page to arrive and be laid out, and then its icon to arrive and be laid
+// into it, each reaching the app on a frame.
+const char* const kLoad = "sleep 0.3\nwait 0.1\nsleep 0.3\nwait 0.1\nsleep 0.3\nwait 0.1\nsleep 0.3\nwait 0.1\n";
 
 std::string pngBytes(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     eng::Image img;
@@ -102,12 +104,31 @@ protected:
     }
 
     // Runs the screen with the apps site set to `siteUrl` (the test's server by default).
-    apptest::Run run(const std::string& name, const std::string& script, std::string siteUrl = "") {
+    apptest::Run run(const std::string& name, const std::string& script, std::string siteUrl = "",
+                     const std::string& options = "") {
         if (siteUrl.empty()) siteUrl = site.url() + "/";
         const std::string dir = apptest::freshDir(name);
         std::ofstream(dir + "/data/settings.txt")
             << "# pimmy settings 1\nVORNA_APPS_SITE=" << siteUrl << "\n# end\n";
-        return apptest::runPimmy(name, script, "--start SceneMore", dir);
+        return apptest::runPimmy(name, script, "--start SceneMore " + options, dir);
+    }
+    // The longest update of a frame in the runner's frame times (frames that built a screen
+    // left out: a build is allowed its time), in milliseconds. A frame's update holds the
+    // script's commands as well, so the one `sleep` of `sleepMs` a frame may have is taken off.
+    static double slowestFrame(const apptest::Run& r, double sleepMs) {
+        std::istringstream in(r.read("ft.txt"));
+        double most = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream f(line);
+            unsigned long frame;
+            double update, draw, present, total;
+            std::string screen, event;
+            f >> frame >> update >> draw >> present >> total >> screen >> event;
+            if (update >= sleepMs) update -= sleepMs;
+            if (event != "build") most = std::max(most, update);
+        }
+        return most;
     }
     std::vector<std::string> asked() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -280,4 +301,52 @@ TEST_F(SceneMoreTest, QuittingDoesNotWaitForAPageThatDrips) {
     EXPECT_TRUE(dump(r, "d.json").named("loader").visible()) << "still loading when the app quit";
     // The drip would last ten minutes; quitting waits for none of it.
     EXPECT_LT(seconds, 10.0);
+}
+
+namespace {
+// The runner's frame times are on the clock, which a busy machine stretches; a frame held by
+// a page's layout takes seconds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kFrameMs = 1000;
+#else
+constexpr double kFrameMs = 250;
+#endif
+
+std::string nestedTables(int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += "<table><tr><td>";
+    return s + "x";
+}
+}  // namespace
+
+// Tables nested 20 deep take minutes to lay out: the page is given up, and the app goes on.
+TEST_F(SceneMoreTest, APageThatCannotBeLaidOutInTimeFailsWhileTheFramesGoOn) {
+    page = nestedTables(20);
+    std::string script;
+    for (int i = 0; i < 12; ++i) script += "sleep 0.5\nwait 0.1\n";
+    auto r = run("more-tables", script + "dump d.json\n", "", "--frame-times ft.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto boxes = r.find({"\"kind\":\"messagebox\"", quoted("title", "Connection Failed")});
+    EXPECT_EQ(boxes.size(), 1u);
+    Dump d = dump(r, "d.json");
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(d.screen(), "SceneMore");
+    EXPECT_TRUE(d.named("loader").visible());
+    EXPECT_LT(slowestFrame(r, 500), kFrameMs);
+}
+
+TEST_F(SceneMoreTest, TheBackKeyLeavesAtOnceWhileThePageIsLaidOut) {
+    // Seconds of layout: the page is still on the worker when the key comes.
+    page = nestedTables(17);
+    std::string script = "sleep 0.5\nwait 0.1\nkey back\nwait 0.5\n";
+    for (int i = 0; i < 8; ++i) script += "sleep 0.5\nwait 0.1\n";
+    auto r = run("more-back-layout", script + "dump d.json\n", "", "--frame-times ft.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto s = scenes(r);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_TRUE(s[1].has(quoted("to", "SceneMenu")));
+    EXPECT_LT(s[1].t, 0.15) << "left in the frame of the key";
+    EXPECT_EQ(dump(r, "d.json").screen(), "SceneMenu");
+    EXPECT_TRUE(r.find({"\"kind\":\"messagebox\""}).empty()) << "the page left behind is not reported";
+    EXPECT_LT(slowestFrame(r, 500), kFrameMs);
 }

@@ -68,11 +68,14 @@ private:
 int runWindowed(const Xvfb& x, const std::string& dir, const std::string& script, const std::string& options,
                 const std::string& alongside = "") {
     std::ofstream(dir + "/script.pimmy") << script;
-    std::string cmd = "cd '" + dir + "' && export DISPLAY=" + x.display() +
-                      " SDL_AUDIODRIVER=dummy && ( timeout -k 5 30 '" PIMMY_BIN "' --assets '" PIMMY_ASSETS_DIR
+    // The window's GL driver keeps memory of its own to the end (a sanitized build reports it
+    // as leaked); the test suite's dummy video driver would open no window at all.
+    // HOME is the run's own: a window copies saved pictures to the user's pictures folder.
+    std::string cmd = "cd '" + dir + "' || exit 1; export HOME='" + dir + "' DISPLAY=" + x.display() +
+                      " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0; ( timeout -k 5 30 '" PIMMY_BIN "' --assets '" PIMMY_ASSETS_DIR
                       "' --data-dir data --events events.jsonl --seed 7 --script script.pimmy " +
                       options + " > out.txt 2>&1; echo $? > rc.txt ) & ";
-    if (!alongside.empty()) cmd += alongside + " >> alongside.txt 2>&1; ";
+    if (!alongside.empty()) cmd += "( " + alongside + " ) >> alongside.txt 2>&1; ";
     cmd += "wait";
     std::system(cmd.c_str());
     std::ifstream rc(dir + "/rc.txt");
@@ -112,18 +115,26 @@ Box content(const eng::Image& img) {
 
 TEST(Window, AResizedWindowLooksAsAHeadlessRunAtThatSize) {
     NEED_DISPLAY(x);
-    // Still for long enough to be resized, then drawn: the same frame in both runs.
-    const std::string script = "sleep 3\nwait 0.5\nshot frame.png\n";
     for (const char* size : {"1200x600", "1000x900"}) {
         SCOPED_TRACE(size);
         const std::string w = std::string(size).substr(0, std::string(size).find('x')),
                           h = std::string(size).substr(std::string(size).find('x') + 1);
-        const std::string windowDir = apptest::freshDir(std::string("window-") + size);
-        ASSERT_EQ(runWindowed(x, windowDir, script, "--start SceneMenu",
-                              "DISPLAY=" + x.display() + " timeout 20 xdotool search --sync --name 'Pimmy' windowsize " +
-                                  w + " " + h),
-                  0)
-            << readAll(windowDir + "/out.txt");
+        // Still for long enough to be resized, then drawn: the same frame in both runs. A
+        // machine too busy to resize the window in time gets a longer while.
+        std::string script;
+        std::string windowDir;
+        for (const char* still : {"3", "10"}) {
+            script = std::string("sleep ") + still + "\nwait 0.5\nshot frame.png\n";
+            windowDir = apptest::freshDir(std::string("window-") + size);
+            ASSERT_EQ(runWindowed(x, windowDir, script, "--start SceneMenu",
+                                  "DISPLAY=" + x.display() + " timeout 20 xdotool search --sync --name 'Pimmy' windowsize " +
+                                      w + " " + h),
+                      0)
+                << readAll(windowDir + "/out.txt");
+            int shotWidth = 0, shotHeight = 0;
+            if (eng::readImageHeader(windowDir + "/frame.png", shotWidth, shotHeight) && std::to_string(shotWidth) == w)
+                break;
+        }
         auto headless = apptest::runPimmy(std::string("headless-") + size, script,
                                           std::string("--start SceneMenu --window ") + size);
         ASSERT_EQ(headless.exitCode, 0) << headless.output;
@@ -151,8 +162,16 @@ TEST(Window, AMessageBoxLeavesTheFrameLoopRunning) {
     const std::string dir = apptest::freshDir("window-box");
     // Nothing listens on port 1: the page fails at once and "Connection Failed" is shown.
     std::ofstream(dir + "/data/settings.txt") << "# pimmy settings 1\nVORNA_APPS_SITE=http://127.0.0.1:1/\n# end\n";
-    ASSERT_EQ(runWindowed(x, dir, "sleep 1\nwait 2\ndump after.json\n", "--start SceneMore"), 0)
+    // Frames go on for a few seconds of real time while the box is looked for on the display.
+    std::string script = "wait 0.1\n";
+    for (int i = 0; i < 16; ++i) script += "sleep 0.5\nwait 0.1\n";
+    ASSERT_EQ(runWindowed(x, dir, script + "dump after.json\n", "--start SceneMore",
+                          "export DISPLAY=" + x.display() +
+                              "; for i in $(seq 1 30); do for w in $(xdotool search --class ''); do xdotool getwindowname $w; "
+                              "done > box.txt; grep -q 'Connection Failed' box.txt && break; sleep 0.25; done"),
+              0)
         << "the run did not end while the box was up";
+    EXPECT_NE(readAll(dir + "/box.txt").find("Connection Failed"), std::string::npos) << "the box was shown";
     apptest::Run r;
     r.dir = dir;
     std::ifstream ev(dir + "/events.jsonl");

@@ -129,8 +129,18 @@ protected:
         finished.clear();
         return v;
     }
-    // The painted pixel at a point of the view (origin bottom left, like the view's own space).
-    static Color4B pixel(WebView* v, float x, float y) {
+    // Steps frames while the view's worker paints what it was asked (bounded).
+    void settle(WebView* v) {
+        v->getPageTexture();
+        for (int i = 0; i < 500 && v->isPainting(); ++i) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    // The painted pixel at a point of the view (origin bottom left, like the view's own space),
+    // once the picture for where the page is scrolled now is in.
+    Color4B pixel(WebView* v, float x, float y) {
+        settle(v);
         Texture* t = v->getPageTexture();
         if (!t) return {0, 0, 0, 0};
         int px = int(x), py = t->height() - 1 - int(y);
@@ -250,6 +260,7 @@ TEST_F(WebViewHtmlTest, AVerticalDragScrollsATallPageWithinItsEnds) {
     EXPECT_NEAR(v->getScrollY(), 100, 1);
     EXPECT_TRUE(asked.empty());
     // Links are found where they are drawn after scrolling.
+    settle(v);
     EXPECT_EQ(v->linkAt({500, 768 - 230}), server.url("/farm?from=pimmy"));
 }
 

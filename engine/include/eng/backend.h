@@ -19,6 +19,10 @@ void useSdlPlatform();
 /// Closes what the platform holds (open fonts, SDL's subsystems) and takes it out of the
 /// engine. Call once at exit, after the window and the audio have ended.
 void endSdlPlatform();
+/// The app's own program shows each system message box in a process of its own, so the frame
+/// loop goes on under it. Call first thing in main: when these arguments ask for a box, it is
+/// shown, and the process ends once it is closed; otherwise returns false.
+bool runMessageBoxProcess(int argc, char** argv);
 
 // A desktop window and its event pump.
 class Window {

@@ -18,7 +18,7 @@ bool isHeadless();
 bool openURL(const std::string& url);
 
 /// Records a "messagebox" event and logs it; with a window, also shows a system message box
-/// (which waits until it is dismissed).
+/// (which does not wait for it to be dismissed).
 void showMessageBox(const std::string& title, const std::string& text);
 
 /// The app-wide 32-bit Mersenne Twister, seeded from std::random_device unless seeded.

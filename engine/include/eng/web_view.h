@@ -1,11 +1,13 @@
 // Web view: loads a page and reports should-start, did-finish and did-fail to the app.
 // It fetches http(s) pages and their PNG and JPEG images on worker threads, lays the page out
-// and paints it into a texture of the view's size; a vertical drag scrolls a page taller than
+// and paints it on a worker of its own (within limits of time and memory, past which the page
+// fails) into a texture of the view's size; a vertical drag scrolls a page taller than
 // the view and a tap on a link offers the link's address to should-start, as does a page that
 // sends on at once (a meta refresh without delay). Any other scheme is only offered to
 // should-start (the page's way of talking to the app), never fetched.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,8 +53,11 @@ public:
     float getPageHeight() const;
     /// The scale the page is drawn at: below 1 when it is scaled down to fit the view's width.
     float getPageScale() const { return pageScale_; }
-    /// Images of the page still being fetched.
+    /// Images of the page still being fetched (or laid into the page).
     int pendingImages() const { return pendingImages_; }
+    /// True while the worker lays out or paints what the view asked of it; the texture shows
+    /// the last picture it painted meanwhile.
+    bool isPainting() const { return jobsOut_ > 0; }
     /// The address of the link at a point of the view (node space, origin bottom left), "" if none.
     std::string linkAt(Vec2 local);
     /// The page as drawn, painted now if it changed (nullptr without a page).
@@ -70,6 +75,15 @@ public:
     /// slower than 16 bytes a second for 10 s or longer than 30 s in all.
     static TransferLimits defaultPageLimits();
     static TransferLimits defaultPictureLimits();
+    /// Each reading, layout or painting of a page on the worker may take this long and this
+    /// much memory; past either the page is given up (did-fail while it loads).
+    struct WorkLimits {
+        double seconds = 3;
+        int64_t bytes = 256ll << 20;
+    };
+    void setWorkLimits(WorkLimits limits) { workLimits_ = limits; }
+    /// The decoded pictures of one page together; those past it are left as empty boxes.
+    static constexpr int64_t kPictureBytes = 64ll << 20;
     void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
     bool getScalesPageToFit() const { return scalesPageToFit_; }
     /// Kept for callers of the earlier title panel; pages use their own fonts.
@@ -86,15 +100,24 @@ public:
     static std::string extractTitle(const std::string& html);
 
     struct Shared;
+    struct Slot;
+    struct Worker;
+    struct Painted;
 
 private:
     void fetch(const std::string& url);
     void finished(unsigned generation, const std::string& url, long status, const std::string& body,
                   const std::string& error);
-    void fetchImages();
+    void fetchImages(std::vector<std::string> urls);
     void imageArrived(unsigned generation, const std::string& url, std::optional<Image> image);
     void relayout();
     void settleLoad();
+    // Work on a page, done on the worker; its picture comes back to `painted`.
+    void work(const std::shared_ptr<Slot>& slot, std::function<void(html::Page&)> change, bool create,
+              std::string body = "");
+    void painted(const std::shared_ptr<Slot>& slot, Painted result);
+    void paintIfStale();
+    void retire(std::shared_ptr<Slot> slot);
     bool shownOnScreen() const;
     bool touchBegan(Touch* t);
     void touchMoved(Touch* t);
@@ -112,17 +135,24 @@ private:
     // view is never called. Then the page shown, the load still gathering its images, and the
     // painted texture.
     std::shared_ptr<Shared> shared_;
-    std::unique_ptr<html::Page> page_;
-    std::unique_ptr<html::Page> loadingPage_;
+    std::shared_ptr<Worker> worker_;
+    std::shared_ptr<Slot> page_;
+    std::shared_ptr<Slot> loadingPage_;
     std::string loadingTitle_;
     int pendingImages_ = 0;
+    int jobsOut_ = 0;
+    WorkLimits workLimits_;
     int imagesAsked_ = 0;
     int refreshHops_ = 0;
     bool followingRefresh_ = false;
     TransferLimits pageLimits_ = defaultPageLimits();
     TransferLimits pictureLimits_ = defaultPictureLimits();
     RefPtr<Texture> texture_;
-    bool dirty_ = false;
+    // The picture painted last for the page shown, and what it was painted for.
+    std::vector<uint8_t> pixels_;
+    int pixelsWidth_ = 0, pixelsHeight_ = 0;
+    float paintedScrollY_ = -1;
+    bool pixelsNew_ = false;
     float scrollY_ = 0;
     float pageScale_ = 1;
     bool dragging_ = false;

@@ -24,6 +24,7 @@ void useSdlPlatform() {
 }
 
 void endSdlPlatform() {
+    sdlCloseMessageBoxes();
     text::sdlCloseFonts();
     if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();

@@ -29,5 +29,7 @@ std::unique_ptr<Audio> sdlOpenAudio();
 
 // message_box_sdl.cpp
 bool sdlShowMessageBox(const std::string& title, const std::string& text);
+// Closes the boxes still shown.
+void sdlCloseMessageBoxes();
 
 }  // namespace eng
