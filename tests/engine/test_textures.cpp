@@ -312,7 +312,9 @@ TEST_F(TextureFixture, APrefetchedPictureIsNeverWaitedForAndGoesWhenNothingHolds
     TextureCache::get().prefetchImage(late);
     Sprite* lateSprite = Sprite::create(late);
     ASSERT_NE(lateSprite, nullptr);
-    if (lateSprite->getTexture()->isDecoding()) EXPECT_EQ(TextureCache::get().pendingCount(), 1u);
+    if (lateSprite->getTexture()->isDecoding()) {
+        EXPECT_EQ(TextureCache::get().pendingCount(), 1u);
+    }
     Director::get().replaceScene(sceneOf({first}));
     Director::get().step(1.0 / 60);
     EXPECT_EQ(TextureCache::get().find(unheld), nullptr) << "nothing held it";
