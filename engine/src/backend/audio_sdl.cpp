@@ -292,6 +292,11 @@ private:
             load(path);
             return;
         }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // A page without threads: the task std::async makes would never run, and its wait never end.
+        load(path);
+        return;
+#endif
         try {
             decoding_[full] = std::async(std::launch::async, [full] {
                 Decoded d{Mix_LoadWAV(full.c_str()), ""};
