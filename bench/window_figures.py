@@ -9,7 +9,8 @@ the peak of the process's own (anonymous) memory, which leaves out the shared li
 as the GL driver's. The more-apps page is served from a loopback server of this script, so no
 "Connection Failed" box waits on a person. A child's path (the song from the menu's button, each
 game from the game chooser's buttons) shows the openings behind a fade. FIGURES=navigated,song
-(a comma list of song, tour, twice, screens, navigated) picks the runs; all by default.
+(a comma list of song, tour, twice, screens, navigated, sticker) picks the runs; all by default.
+"sticker" taps the sticker book's background button through its five pictures.
 Usage: bench/window_figures.py [build/pimmy] [assets dir]
 """
 import http.server
@@ -153,6 +154,18 @@ def navigated_script():
     return script + "quit\n"
 
 
+def sticker_script():
+    return "wait 2\n" + "tap 73 390\nwait 1\n" * 5 + "quit\n"
+
+
+def report_after_build(name, rows):
+    """The worst frame of our work after the first build frame and the 30 after it."""
+    builds = [i for i, r in enumerate(rows) if r[6] == "build"]
+    later = rows[(builds[0] if builds else 0) + 31:]
+    worst = max(later, key=lambda r: r[1] + r[2])
+    print(f"{name} after its opening: worst frame of our work {worst[1] + worst[2]:.2f} ms (frame {worst[0]})")
+
+
 def tour_script(times):
     return "".join(f"start {s}\nwait {SCREEN_SECONDS}\n" for _ in range(times) for s in TOUR) + "quit\n"
 
@@ -160,11 +173,14 @@ def tour_script(times):
 PAGES = start_page_server()
 xvfb = start_display()
 try:
-    runs = set(os.environ.get("FIGURES", "song,tour,twice,screens,navigated").split(","))
+    runs = set(os.environ.get("FIGURES", "song,tour,twice,screens,navigated,sticker").split(","))
     if "navigated" in runs:
         rows, rss, anon = run("navigated", navigated_script(), start="SceneMenu")
         report("navigated", rows, rss, anon)
         report_openings("navigated", rows)
+    if "sticker" in runs:
+        rows, rss, anon = run("sticker", sticker_script(), start="SceneGameStickerBooks")
+        report_after_build("sticker", rows)
     if "song" in runs:
         # The song is opened from the menu, so its build frame is one of the frames measured.
         rows, rss, anon = run("song", "wait 1\nstart Lagu6Wollimo\nwait 92\nquit\n", start="SceneMenu")

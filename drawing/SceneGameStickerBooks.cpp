@@ -1,6 +1,7 @@
 #include "drawing/SceneGameStickerBooks.h"
 
 #include <cstdio>
+#include <string>
 
 #include "drawing/CrayonStroke.h"
 #include "screens/ScreenRegistry.h"
@@ -53,6 +54,10 @@ constexpr float kSlide = 200;
 constexpr float kMove = 0.5f;
 constexpr int kBackgrounds = 5;
 
+std::string backgroundPath(int number) {
+    return "gfx/SceneGameStickerBooks/BG" + std::to_string(number) + ".png";
+}
+
 void moveNode(Node* n, Vec2 by) {
     if (n) n->runAction(moveBy(kMove, by));
 }
@@ -82,6 +87,7 @@ bool SceneGameStickerBooks::build() {
     drawingSound = kNoDrawingSound;
 
     addSpriteRows(kRows.sprites);
+    nextBackground = TextureCache::get().prefetchImage(backgroundPath(2));
     // The painting lies on the background, under the stickers placed later.
     canvas = RenderTexture::create(1024, 768);
     canvas->setPosition(512, 384);
@@ -215,9 +221,9 @@ void SceneGameStickerBooks::ButtonBGCallback(Node* sender) {
     if (frozen) return;
     VornaAudio::playEffect("sfx/buttonbg", false);
     backgroundNumber = backgroundNumber % kBackgrounds + 1;
-    char path[64];
-    std::snprintf(path, sizeof path, "gfx/SceneGameStickerBooks/BG%d.png", backgroundNumber);
-    if (!background || !background->initWithFile(path)) eng::log("sticker book: no background %s", path);
+    const std::string path = backgroundPath(backgroundNumber);
+    if (!background || !background->initWithFile(path)) eng::log("sticker book: no background %s", path.c_str());
+    nextBackground = TextureCache::get().prefetchImage(backgroundPath(backgroundNumber % kBackgrounds + 1));
 }
 
 void SceneGameStickerBooks::clear() {

@@ -10,6 +10,7 @@
 #include "drawing/PictureCapture.h"
 #include "eng/render_texture.h"
 #include "eng/table_view.h"
+#include "eng/texture.h"
 #include "screens/Screen.h"
 
 class SceneGameStickerBooks : public DrawingGame,
@@ -70,6 +71,9 @@ public:
 
     // State.
     int backgroundNumber = 1;
+    /// The background the button shows next, decoding on a worker meanwhile so the tap that
+    /// shows it does not decode it.
+    eng::RefPtr<eng::Texture> nextBackground;
     int brushIndex = palette::kStart;
     int paletteRed[palette::kCount] = {};
     int paletteGreen[palette::kCount] = {};

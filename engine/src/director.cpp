@@ -219,10 +219,10 @@ void Director::finishPictures() {
     // those decoded are uploaded within a frame's share, the rest wait on the workers. (A
     // picture drawn before its turn is finished by its draw.)
     constexpr size_t kUploadBytesPerFrame = size_t(4) << 20;
-    if (showsLeavingScene())
-        TextureCache::get().uploadReady(kUploadBytesPerFrame);
-    else
-        TextureCache::get().finishLoading();
+    TextureCache& cache = TextureCache::get();
+    if (!showsLeavingScene()) cache.finishLoading();
+    // Prefetched pictures are taken as they come, never waited for.
+    cache.uploadReady(kUploadBytesPerFrame);
 }
 
 void Director::drawFrame() {

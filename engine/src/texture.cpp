@@ -206,34 +206,56 @@ TextureCache& TextureCache::get() {
     return cache;
 }
 
+Texture* TextureCache::startDecoding(const std::string& path) {
+    std::string full = Files::fullPathForAsset(path);
+    int w = 0, h = 0;
+    if (!parallel_ || !readImageHeader(full, w, h)) return nullptr;
+    auto* t = new Texture();
+    t->width_ = w;
+    t->height_ = h;
+    t->pending_ = std::make_shared<PendingPixels>();
+    t->pending_->fullPath = full;
+    t->autorelease();
+    t->setPath(path);
+    DecodePool::get().submit(t->pending_);
+    cache_[path] = t;
+    return t;
+}
+
 Texture* TextureCache::addImage(const std::string& path, CpuPixels cpu) {
     Texture* t = find(path);
-    if (!t) {
-        std::string full = Files::fullPathForAsset(path);
-        int w = 0, h = 0;
-        if (parallel_ && readImageHeader(full, w, h)) {
-            t = new Texture();
-            t->width_ = w;
-            t->height_ = h;
-            t->pending_ = std::make_shared<PendingPixels>();
-            t->pending_->fullPath = full;
-            t->autorelease();
-            DecodePool::get().submit(t->pending_);
-            pending_.emplace_back(t);
-        } else {
-            auto image = loadImageFile(full);
-            if (!image) {
-                Files::reportMissingAsset("image", path);
-                return nullptr;
-            }
-            t = Texture::createWithPixels(image->width, image->height, std::move(image->rgba));
+    if (t) {
+        // A prefetched picture now belongs to a screen being built: its frame waits for it.
+        auto it = std::find_if(prefetched_.begin(), prefetched_.end(),
+                               [t](const RefPtr<Texture>& p) { return p.get() == t; });
+        if (it != prefetched_.end()) {
+            pending_.push_back(std::move(*it));
+            prefetched_.erase(it);
         }
+    } else if ((t = startDecoding(path))) {
+        pending_.emplace_back(t);
+    } else {
+        auto image = loadImageFile(Files::fullPathForAsset(path));
+        if (!image) {
+            Files::reportMissingAsset("image", path);
+            return nullptr;
+        }
+        t = Texture::createWithPixels(image->width, image->height, std::move(image->rgba));
         t->setPath(path);
         cache_[path] = t;
-        if (!t->pending_) prepareForDrawing(t);
+        prepareForDrawing(t);
     }
     if (cpu == CpuPixels::Keep) t->setKeepsPixels(true);
     return t;
+}
+
+Texture* TextureCache::prefetchImage(const std::string& path) {
+    if (Texture* t = find(path)) return t;
+    if (Texture* t = startDecoding(path)) {
+        prefetched_.emplace_back(t);
+        return t;
+    }
+    return addImage(path);
 }
 
 void TextureCache::finishOne(Texture* t) {
@@ -260,15 +282,14 @@ void TextureCache::finishLoading() {
 #endif
 }
 
-size_t TextureCache::uploadReady(size_t byteBudget) {
-    if (pending_.empty()) return 0;
+size_t TextureCache::takeReady(std::vector<RefPtr<Texture>>& list, size_t budget, size_t& bytes) {
     DecodePool& pool = DecodePool::get();
-    size_t bytes = 0, taken = 0;
+    size_t taken = 0;
     std::vector<RefPtr<Texture>> still;
-    for (auto& t : pending_) {
+    for (auto& t : list) {
         // A texture that something drew meanwhile was finished by that draw.
         const bool ready = !t->pending_ || pool.isDone(*t->pending_);
-        if (ready && (bytes == 0 || bytes + t->pixelBytes() <= byteBudget)) {
+        if (ready && (bytes == 0 || bytes + t->pixelBytes() <= budget)) {
             bytes += t->pixelBytes();
             ++taken;
             finishOne(t.get());
@@ -276,9 +297,17 @@ size_t TextureCache::uploadReady(size_t byteBudget) {
             still.push_back(std::move(t));
         }
     }
-    pending_.swap(still);
+    list.swap(still);
+    return taken;
+}
+
+size_t TextureCache::uploadReady(size_t byteBudget) {
+    if (pending_.empty() && prefetched_.empty()) return 0;
+    size_t bytes = 0;
+    size_t taken = takeReady(pending_, byteBudget, bytes);
+    taken += takeReady(prefetched_, byteBudget, bytes);
 #if defined(__GLIBC__)
-    if (taken && pending_.empty()) malloc_trim(0);
+    if (taken && pending_.empty() && prefetched_.empty()) malloc_trim(0);
 #endif
     return taken;
 }
@@ -292,10 +321,15 @@ void TextureCache::removeTextureForKey(const std::string& path) {
     cache_.erase(path);
 }
 void TextureCache::removeAll() {
+    prefetched_.clear();
     cache_.clear();
 }
 
 size_t TextureCache::removeUnusedTextures() {
+    // A prefetch that no screen took up goes like any other unused picture.
+    prefetched_.erase(std::remove_if(prefetched_.begin(), prefetched_.end(),
+                                     [](const RefPtr<Texture>& t) { return t->referenceCount() == 2; }),
+                      prefetched_.end());
     size_t removed = 0;
     for (auto it = cache_.begin(); it != cache_.end();) {
         // The cache's own hold is the only one: no node, frame or screen uses it.

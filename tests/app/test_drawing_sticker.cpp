@@ -44,6 +44,11 @@ TEST_F(StickerBook, TheBackgroundButtonCyclesThroughFiveScenes) {
     open();
     const int expected[] = {2, 3, 4, 5, 1, 2};
     for (int n : expected) {
+        // Asked for ahead of the tap, so the tap's frame does not decode it.
+        const std::string next = "gfx/SceneGameStickerBooks/BG" + std::to_string(n) + ".png";
+        EXPECT_NE(TextureCache::get().find(next), nullptr) << next;
+        ASSERT_TRUE(book->nextBackground);
+        EXPECT_EQ(book->nextBackground->path(), next);
         tap(kBG);
         EXPECT_EQ(book->backgroundNumber, n);
         EXPECT_EQ(book->background->getTexture()->path(),

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "eng/backend.h"
 #include "eng/director.h"
 #include "eng/files.h"
@@ -268,6 +270,56 @@ TEST_F(TextureFixture, PicturesOfAScreenBuiltBehindAFadeAreReadyWhenItIsFirstSho
         t->setKeepsPixels(true);
         EXPECT_EQ(t->pixels(), images[k].rgba) << paths[k];
     }
+}
+
+// A picture wanted soon (the next background a button shows) decodes on a worker without any
+// frame waiting for it, is uploaded once there, is the same texture a screen then asks for, and
+// goes at a screen change unless something holds it.
+TEST_F(TextureFixture, APrefetchedPictureIsNeverWaitedForAndGoesWhenNothingHoldsIt) {
+    std::string first = write("first.png", pattern(8, 8, 1));
+    Image bigImage = pattern(400, 300, 5);
+    std::string big = write("big.png", bigImage);
+    std::string unheld = write("unheld.png", pattern(40, 30, 6));
+    Director::get().runWithScene(sceneOf({first}));
+    Director::get().step(1.0 / 60);
+
+    RefPtr<Texture> held(TextureCache::get().prefetchImage(big));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->width(), 400);
+    Texture* unheldTexture = TextureCache::get().prefetchImage(unheld);
+    EXPECT_EQ(unheldTexture, TextureCache::get().find(unheld));
+    EXPECT_EQ(TextureCache::get().pendingCount(), 0u) << "no frame waits for a prefetch";
+    EXPECT_EQ(TextureCache::get().prefetchingCount(), 2u);
+    EXPECT_EQ(TextureCache::get().prefetchImage(big), held.get()) << "asked for once";
+
+    // Frames go on until the workers are done; each takes what is there.
+    for (int i = 0; i < 2000 && TextureCache::get().prefetchingCount() > 0; ++i) {
+        Director::get().step(1.0 / 60);
+        if (TextureCache::get().prefetchingCount() > 0) usleep(1000);
+    }
+    EXPECT_EQ(TextureCache::get().prefetchingCount(), 0u);
+    EXPECT_FALSE(held->isDecoding());
+
+    // The screen that shows it gets the same texture, with the file's pixels.
+    Sprite* shown = Sprite::create(big);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getTexture(), held.get());
+    held->setKeepsPixels(true);
+    EXPECT_EQ(held->pixels(), bigImage.rgba);
+
+    // One still decoding that a screen being built asks for is waited for like its own.
+    std::string late = write("late.png", pattern(200, 100, 7));
+    TextureCache::get().prefetchImage(late);
+    Sprite* lateSprite = Sprite::create(late);
+    ASSERT_NE(lateSprite, nullptr);
+    if (lateSprite->getTexture()->isDecoding()) {
+        EXPECT_EQ(TextureCache::get().pendingCount(), 1u);
+    }
+    Director::get().replaceScene(sceneOf({first}));
+    Director::get().step(1.0 / 60);
+    EXPECT_EQ(TextureCache::get().find(unheld), nullptr) << "nothing held it";
+    EXPECT_EQ(TextureCache::get().find(late), nullptr);
+    EXPECT_EQ(TextureCache::get().find(big), held.get());
 }
 
 // --- Bad files ---

@@ -92,6 +92,11 @@ public:
     static TextureCache& get();
     /// The texture of an image asset ("gfx/..." or an absolute path); nullptr if it cannot be loaded.
     Texture* addImage(const std::string& path, CpuPixels cpu = CpuPixels::DropAfterUpload);
+    /// The texture of a picture wanted soon but not in this frame: it decodes on a worker and
+    /// is uploaded once decoded, within uploadReady's share of a frame, so no frame waits for
+    /// it (unless something draws it first, or addImage asks for it for a screen being built).
+    /// Like any cached texture it goes at a screen change when nothing holds it.
+    Texture* prefetchImage(const std::string& path);
     Texture* find(const std::string& path) const;
     /// Drops the cached texture of a path, so the next addImage reads the file again.
     void removeTextureForKey(const std::string& path);
@@ -103,8 +108,10 @@ public:
     /// Uploads the textures whose decode has finished, in the order they were asked for, until
     /// `byteBudget` pixel bytes were taken (always at least one); never waits. Returns how many.
     size_t uploadReady(size_t byteBudget);
-    /// Decodes still in flight.
+    /// Decodes still in flight that the next frame waits for (prefetched ones not counted).
     size_t pendingCount() const { return pending_.size(); }
+    /// Prefetched textures not yet uploaded.
+    size_t prefetchingCount() const { return prefetched_.size(); }
     size_t size() const { return cache_.size(); }
     /// The cached paths, in no particular order.
     std::vector<std::string> paths() const;
@@ -118,9 +125,14 @@ public:
 private:
     friend class Texture;
     void finishOne(Texture* t);
+    // A texture whose decode is queued on the workers, or nullptr (then addImage decodes here).
+    Texture* startDecoding(const std::string& path);
+    // Uploads those of `list` whose decode has finished while `bytes` stays within `budget`.
+    size_t takeReady(std::vector<RefPtr<Texture>>& list, size_t budget, size_t& bytes);
 
     std::unordered_map<std::string, RefPtr<Texture>> cache_;
     std::vector<RefPtr<Texture>> pending_;
+    std::vector<RefPtr<Texture>> prefetched_;
     bool parallel_ = true;
 };
 
