@@ -193,12 +193,24 @@ bool provablyStale(const std::string& suffix) {
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
+// A 32-bit build without large-file readdir stops at the first entry whose inode number or
+// directory offset needs 64 bits (EOVERFLOW), which on ext4 is nearly every one.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
 // Leftovers of writes that were interrupted; the real file never depends on them.
 void removeStaleTemporaries(const std::string& dir) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     const std::string prefix = std::string(kFileName) + ".tmp-";
-    while (struct dirent* e = ::readdir(d)) {
+    for (;;) {
+        errno = 0;
+        struct dirent* e = ::readdir(d);
+        if (!e) {
+            // The end of the folder leaves errno alone; anything else means entries were missed.
+            if (errno != 0)
+                log("cannot list %s for unfinished settings writes: %s", dir.c_str(), std::strerror(errno));
+            break;
+        }
         if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0 &&
             provablyStale(e->d_name + prefix.size()))
             Files::removeFile(dir + e->d_name);
