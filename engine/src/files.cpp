@@ -175,6 +175,14 @@ std::optional<std::string> Files::readFile(const std::string& path) {
         return std::nullopt;
     }
     std::string bytes;
+    // On 32-bit processors off_t outgrows size_t: narrowed, a file past 4 GB would reserve a few
+    // bytes and then be read until the string throws.
+    if (static_cast<unsigned long long>(st.st_size) > bytes.max_size()) {
+        log("cannot read %s: %lld bytes is more than this process can hold", full.c_str(),
+            static_cast<long long>(st.st_size));
+        ::close(fd);
+        return std::nullopt;
+    }
     bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
