@@ -1,5 +1,5 @@
-# 32-bit ARM (armeabi-v7a's processor: ARMv7 with VFP and hard-float calls), with Debian's
-# gnueabihf cross compiler and armhf libraries.
+# 32-bit ARM (armeabi-v7a's processor, ARMv7 with VFP), with Debian's gnueabihf cross compiler and
+# armhf libraries; these pass floats in VFP registers, Android's ABI in integer ones.
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(PIMMY_CROSS_TRIPLET arm-linux-gnueabihf)
 set(PIMMY_CROSS_QEMU_ARCH arm)
