@@ -13,7 +13,6 @@
 #include <mutex>
 #include <thread>
 
-#include "app/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/director.h"
 #include "eng/dump.h"
@@ -23,6 +22,7 @@
 #include "eng/menu.h"
 #include "eng/texture.h"
 #include "host/CreativeWrapperListener.h"
+#include "screens/ScreenRegistry.h"
 
 using namespace eng;
 using Clock = std::chrono::steady_clock;

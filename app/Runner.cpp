@@ -20,7 +20,6 @@
 #include "app/AppDelegate.h"
 #include "app/ContactSheet.h"
 #include "app/Monkey.h"
-#include "app/ScreenRegistry.h"
 #include "app/Script.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
@@ -37,6 +36,7 @@
 #include "eng/settings.h"
 #include "host/CreativeWrapperListener.h"
 #include "screens/Placeholders.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 
 using namespace eng;

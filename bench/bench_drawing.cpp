@@ -1,12 +1,12 @@
 // The coloring book's two hot paths on the 1024 x 768 software renderer the headless runner
-// draws with: one crayon move of 1,000 design units (1,000 stamps into the canvas in one
-// begin/end pair), and a brush tap on the region with the most pixels of all six pictures
-// (and, for comparison, a tap off every shape that tests every region before the background).
+// draws with: one crayon move of 1,000 design units at each dot size (1,000 stamps into the
+// canvas in one begin/end pair), and a brush tap on the region with the most pixels of all six
+// pictures (and, for comparison, a tap off every shape that tests every region before the
+// background).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-#include "app/ScreenRegistry.h"
 #include "drawing/SceneGameColoringBook.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
@@ -20,6 +20,7 @@
 #include "eng/renderer.h"
 #include "eng/scheduler.h"
 #include "eng/settings.h"
+#include "screens/ScreenRegistry.h"
 #include "services/CustomVar.h"
 #include "services/VornaUserData.h"
 
@@ -74,12 +75,15 @@ public:
     std::unique_ptr<Renderer> renderer;
 };
 
-BENCHMARK_F(ColoringBench, CrayonDragOf1000Units)(benchmark::State& state) {
+// The argument is the dot-size toggle's state: dots of 10, 20 and 30 pixels.
+BENCHMARK_DEFINE_F(ColoringBench, CrayonDragOf1000Units)(benchmark::State& state) {
     SceneGameColoringBook* book = open(1);
     if (!book) {
         state.SkipWithError("no coloring book");
         return;
     }
+    book->buttonDot->setSelectedIndex(int(state.range(0)));
+    book->ButtonDotCallback(book->buttonDot);
     // 800 across and 600 up: exactly 1,000 units per move.
     const Vec2 a{180, 160}, b{980, 760};
     touch(0, a);
@@ -90,7 +94,9 @@ BENCHMARK_F(ColoringBench, CrayonDragOf1000Units)(benchmark::State& state) {
     }
     touch(2, a);
     state.counters["stamps/move"] = 1000;
+    state.counters["dot"] = book->dot->getContentSize().width;
 }
+BENCHMARK_REGISTER_F(ColoringBench, CrayonDragOf1000Units)->Arg(0)->Arg(1)->Arg(2);
 
 // The region with the most non-transparent pixels of all six pictures, and a point on it.
 struct Biggest {

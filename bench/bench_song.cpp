@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "app/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
 #include "eng/director.h"
@@ -17,6 +16,7 @@
 #include "eng/renderer.h"
 #include "eng/scheduler.h"
 #include "eng/settings.h"
+#include "screens/ScreenRegistry.h"
 
 using namespace eng;
 

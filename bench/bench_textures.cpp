@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
 #include "eng/director.h"
@@ -20,6 +19,7 @@
 #include "eng/scheduler.h"
 #include "eng/settings.h"
 #include "eng/texture.h"
+#include "screens/ScreenRegistry.h"
 
 using namespace eng;
 

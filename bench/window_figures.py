@@ -6,13 +6,16 @@ renderer (under Xvfb with Mesa when there is no display), and prints for each ru
 99th percentile and worst frame (frames that built a screen left out, as a build is allowed
 its time), the worst frame of the app's own work (update + draw), the peak resident memory, and
 the peak of the process's own (anonymous) memory, which leaves out the shared libraries such
-as the GL driver's. Usage: bench/window_figures.py [build/pimmy] [assets dir]
+as the GL driver's. The more-apps page is served from a loopback server of this script, so no
+"Connection Failed" box waits on a person. Usage: bench/window_figures.py [build/pimmy] [assets dir]
 """
+import http.server
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 PIMMY = sys.argv[1] if len(sys.argv) > 1 else "build/pimmy"
@@ -23,6 +26,27 @@ TOUR = ["SceneSplash", "SceneLoading", "SceneMenu", "SceneDialogGame", "SceneGam
         "SceneGameDayCare2", "SceneGamePaintTheLamb", "SceneGameLambAdventure", "SceneResults",
         "Lagu6Wollimo", "SceneForParents", "SceneDialogSettings", "SceneMore", "SceneDialogExit"]
 SCREEN_SECONDS = 4
+
+
+class Page(http.server.BaseHTTPRequestHandler):
+    """Every address answers with one small page of the maker's apps."""
+
+    def do_GET(self):
+        body = b"<html><body><h1>More apps</h1><p>Pimmy and her lamb.</p></body></html>"
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def start_page_server():
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Page)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
 
 
 def start_display():
@@ -43,6 +67,9 @@ def run(name, script, start=None):
     work = tempfile.mkdtemp(prefix="pimmy-window-")
     with open(f"{work}/script.pimmy", "w") as f:
         f.write(script)
+    os.makedirs(f"{work}/data")
+    with open(f"{work}/data/settings.txt", "w") as f:
+        f.write(f"# pimmy settings 1\nVORNA_APPS_SITE=http://127.0.0.1:{PAGES.server_address[1]}\n# end\n")
     cmd = [PIMMY, "--script", f"{work}/script.pimmy", "--frame-times", f"{work}/frames.txt",
            "--data-dir", f"{work}/data"]
     if start:
@@ -87,16 +114,44 @@ def report(name, rows, rss, anon):
           f"worst {work[-1]:.3f} ms; peak RSS {rss:.1f} MB, peak own memory {anon:.1f} MB")
 
 
+def openings(rows, after=30):
+    """For each screen change: the worst frame of our work (update + draw) over its build frame
+    and the `after` frames that follow it. Returns [(ms, screen, frame)]."""
+    out = []
+    for i, r in enumerate(rows):
+        if r[6] == "build":
+            window = rows[i:i + 1 + after]
+            worst = max(window, key=lambda w: w[1] + w[2])
+            out.append((worst[1] + worst[2], r[5], worst[0]))
+    return out
+
+
+def report_openings(name, rows):
+    opened = openings(rows)
+    if not opened:
+        print(f"{name}: no screen change seen")
+        return
+    worst = max(opened)
+    every = ", ".join(f"{s} {ms:.1f}" for ms, s, _ in opened)
+    over = sum(1 for ms, _, _ in opened if ms > 16.7)
+    print(f"{name} openings: worst frame of our work {worst[0]:.2f} ms ({worst[1]}, frame {worst[2]}); "
+          f"{over} of {len(opened)} over 16.7 ms; each: {every}")
+
+
 def tour_script(times):
     return "".join(f"start {s}\nwait {SCREEN_SECONDS}\n" for _ in range(times) for s in TOUR) + "quit\n"
 
 
+PAGES = start_page_server()
 xvfb = start_display()
 try:
-    rows, rss, anon = run("song", "wait 92\nquit\n", start="Lagu6Wollimo")
+    # The song is opened from the menu, so its build frame is one of the frames measured.
+    rows, rss, anon = run("song", "wait 1\nstart Lagu6Wollimo\nwait 92\nquit\n", start="SceneMenu")
     report("song", rows, rss, anon)
+    report_openings("song", rows)
     rows, rss, anon = run("tour", tour_script(1), start="SceneMenu")
     report("tour", rows, rss, anon)
+    report_openings("tour", rows)
     rows, rss, anon = run("tour twice", tour_script(2), start="SceneMenu")
     report("tour twice", rows, rss, anon)
     largest = (0, 0, "")
@@ -107,6 +162,7 @@ try:
     _, rss, anon = run("empty", f"wait {SCREEN_SECONDS}\nquit\n", start="Demo")
     print(f"the demo screen (nearly no pictures): peak RSS {rss:.1f} MB, peak own memory {anon:.1f} MB")
 finally:
+    PAGES.shutdown()
     if xvfb:
         xvfb.terminate()
         xvfb.wait()

@@ -1,6 +1,6 @@
 #include "dialogs/SceneDialogExit.h"
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 
 using namespace eng;
@@ -8,6 +8,7 @@ using namespace eng;
 namespace {
 
 using S = SceneDialogExit;
+// clang-format off
 const ScreenRows<S> kRows{
     {
         {&S::background, nullptr, "Background.png", {512, 384}},
@@ -15,22 +16,13 @@ const ScreenRows<S> kRows{
     },
     {
         {&S::buttonClose, "buttonClose", "ButtonClose", {891, 633}, &S::ButtonCloseCallback, {0.25f, 0.25f}},
-        {&S::buttonLater,
-         "buttonLater",
-         "DialogExit/ButtonLater",
-         {376, 206},
-         &S::ButtonLaterCallback,
-         {0.5f, 0.25f}},
-        {&S::buttonReview,
-         "buttonReview",
-         "DialogExit/ButtonReview",
-         {650, 206},
-         &S::ButtonReviewCallback,
-         {0.6f, 0.25f}},
+        {&S::buttonLater, "buttonLater", "DialogExit/ButtonLater", {376, 206}, &S::ButtonLaterCallback, {0.5f, 0.25f}},
+        {&S::buttonReview, "buttonReview", "DialogExit/ButtonReview", {650, 206}, &S::ButtonReviewCallback, {0.6f, 0.25f}},
     },
     {{0, "SceneMenu"}},
     &S::buttonClose,
 };
+// clang-format on
 
 }  // namespace
 

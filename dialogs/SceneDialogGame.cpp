@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "services/CustomVar.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"

@@ -1,6 +1,6 @@
 #include "dialogs/SceneDialogSettings.h"
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAnalytics.h"
 #include "services/VornaAudio.h"
@@ -11,6 +11,7 @@ namespace {
 
 using S = SceneDialogSettings;
 // The default pop-in is 0.5 s to full size; the title and the thank-you settle smaller.
+// clang-format off
 const ScreenRows<S> kRows{
     {
         {&S::background, nullptr, "Background.png", {512, 384}},
@@ -21,40 +22,16 @@ const ScreenRows<S> kRows{
     },
     {
         {&S::buttonClose, "buttonClose", "ButtonClose", {880, 633}, &S::ButtonCloseCallback, {0.25f}},
-        {&S::buttonRate,
-         "buttonRate",
-         "DialogSetting/ButtonRate",
-         {225, 523},
-         &S::ButtonRateCallback,
-         {0.25f}},
-        {&S::buttonMoreApps,
-         "buttonMoreApps",
-         "DialogSetting/ButtonMoreApps",
-         {225, 437},
-         &S::ButtonMoreAppsCallback,
-         {0.35f}},
-        {&S::buttonEmail,
-         "buttonEmail",
-         "DialogSetting/ButtonEmail",
-         {225, 351},
-         &S::ButtonEmailCallback,
-         {0.45f}},
-        {&S::buttonFacebook,
-         "buttonFacebook",
-         "DialogSetting/ButtonFacebook",
-         {225, 265},
-         &S::ButtonFacebookCallback,
-         {0.55f}},
-        {&S::buttonTwitter,
-         "buttonTwitter",
-         "DialogSetting/ButtonTwitter",
-         {225, 179},
-         &S::ButtonTwitterCallback,
-         {0.65f}},
+        {&S::buttonRate, "buttonRate", "DialogSetting/ButtonRate", {225, 523}, &S::ButtonRateCallback, {0.25f}},
+        {&S::buttonMoreApps, "buttonMoreApps", "DialogSetting/ButtonMoreApps", {225, 437}, &S::ButtonMoreAppsCallback, {0.35f}},
+        {&S::buttonEmail, "buttonEmail", "DialogSetting/ButtonEmail", {225, 351}, &S::ButtonEmailCallback, {0.45f}},
+        {&S::buttonFacebook, "buttonFacebook", "DialogSetting/ButtonFacebook", {225, 265}, &S::ButtonFacebookCallback, {0.55f}},
+        {&S::buttonTwitter, "buttonTwitter", "DialogSetting/ButtonTwitter", {225, 179}, &S::ButtonTwitterCallback, {0.65f}},
     },
     {{0, "SceneMenu"}},
     &S::buttonClose,
 };
+// clang-format on
 
 }  // namespace
 

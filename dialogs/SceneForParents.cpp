@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
@@ -23,6 +23,7 @@ std::string indexedImage(const char* pattern, int n) {
 
 using S = SceneForParents;
 // The five digit buttons are buttonAnswer[0..4], in the order of their rows.
+// clang-format off
 const ScreenRows<S> kRows{
     {
         {&S::background, nullptr, "Background.png", {512, 384}},
@@ -31,47 +32,18 @@ const ScreenRows<S> kRows{
     },
     {
         {&S::buttonClose, "buttonClose", "ButtonClose", {891, 633}, &S::ButtonCloseCallback, {0.25f}},
-        {nullptr,
-         "buttonAnswerA",
-         "SceneForParents/ButtonItemA",
-         {kAnswerX[0], 220},
-         &S::ButtonAnswerACallback,
-         {0.5f}},
-        {nullptr,
-         "buttonAnswerB",
-         "SceneForParents/ButtonItemB",
-         {kAnswerX[1], 220},
-         &S::ButtonAnswerBCallback,
-         {0.5f}},
-        {nullptr,
-         "buttonAnswerC",
-         "SceneForParents/ButtonItemC",
-         {kAnswerX[2], 220},
-         &S::ButtonAnswerCCallback,
-         {0.5f}},
-        {nullptr,
-         "buttonAnswerD",
-         "SceneForParents/ButtonItemD",
-         {kAnswerX[3], 220},
-         &S::ButtonAnswerDCallback,
-         {0.5f}},
-        {nullptr,
-         "buttonAnswerE",
-         "SceneForParents/ButtonItemE",
-         {kAnswerX[4], 220},
-         &S::ButtonAnswerECallback,
-         {0.5f}},
+        {nullptr, "buttonAnswerA", "SceneForParents/ButtonItemA", {kAnswerX[0], 220}, &S::ButtonAnswerACallback, {0.5f}},
+        {nullptr, "buttonAnswerB", "SceneForParents/ButtonItemB", {kAnswerX[1], 220}, &S::ButtonAnswerBCallback, {0.5f}},
+        {nullptr, "buttonAnswerC", "SceneForParents/ButtonItemC", {kAnswerX[2], 220}, &S::ButtonAnswerCCallback, {0.5f}},
+        {nullptr, "buttonAnswerD", "SceneForParents/ButtonItemD", {kAnswerX[3], 220}, &S::ButtonAnswerDCallback, {0.5f}},
+        {nullptr, "buttonAnswerE", "SceneForParents/ButtonItemE", {kAnswerX[4], 220}, &S::ButtonAnswerECallback, {0.5f}},
         {&S::buttonOpen, "buttonOpen", "SceneForParents/ButtonOpen", {512, 220}, &S::ButtonOpenCallback},
-        {&S::buttonUndo,
-         "buttonUndo",
-         "SceneForParents/ButtonUndo",
-         {850, 390},
-         &S::ButtonUndoCallback,
-         {0.5f}},
+        {&S::buttonUndo, "buttonUndo", "SceneForParents/ButtonUndo", {850, 390}, &S::ButtonUndoCallback, {0.5f}},
     },
     {{0, "SceneMenu"}, {1, "SceneDialogSettings"}},
     &S::buttonClose,
 };
+// clang-format on
 
 }  // namespace
 

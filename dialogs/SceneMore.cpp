@@ -1,10 +1,10 @@
 #include "dialogs/SceneMore.h"
 
-#include "app/ScreenRegistry.h"
 #include "eng/actions.h"
 #include "eng/director.h"
 #include "eng/platform.h"
 #include "eng/settings.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 

@@ -17,7 +17,7 @@ public:
     /// The panel that tells of a saved picture.
     SavedPicturePanel saved;
     /// Whether the last capture reached the disk (the panel only tells of a saved picture).
-    bool pictureSaved = false;
+    capture::Saving pictureSaved;
 
     /// After a capture: the saved-picture panel, or, when nothing was saved, the tools again.
     void closeAds();

@@ -34,13 +34,17 @@ int nextNumber(const CaptureKind& kind) {
     return n;
 }
 
-bool takePicture(const CaptureKind& kind) {
+Saving::operator bool() const {
+    return save_ && save_->wait();
+}
+
+Saving takePicture(const CaptureKind& kind) {
     Scene* running = Director::get().getRunningScene();
     const Size win = Director::get().getWinSize();
     RenderTexture* photo = RenderTexture::create(int(win.width), int(win.height));
     if (!running || !photo) {
         eng::log("capture: nothing to photograph");
-        return false;
+        return {};
     }
     photo->setPosition(win.width / 2, win.height / 2);
     photo->begin();
@@ -50,15 +54,15 @@ bool takePicture(const CaptureKind& kind) {
     const int n = nextNumber(kind);
     const std::string name = fileName(kind, n);
     const std::string key = kind.counterKey;
-    // The engine reports every save a frame later, written or not: only a written one goes on.
-    auto written = std::make_shared<bool>(false);
-    *written = photo->saveToFile(name, true, [written, name, key, n](RenderTexture*, const std::string&) {
-        if (!*written) return;
+    // The completion step: only a written picture goes on to the host and moves the counter.
+    return Saving(photo->saveInBackground(name, true, [name, key, n](bool written) {
+        if (!written) {
+            eng::log("capture: %s could not be saved; the counter stays at %d", name.c_str(), n);
+            return;
+        }
         GlobalVar::jniCopyScreenshot(name);
         VornaUserData::SaveIntData(key, n + 1);
-    });
-    if (!*written) eng::log("capture: %s could not be saved; the counter stays at %d", name.c_str(), n);
-    return *written;
+    }));
 }
 
 }  // namespace capture

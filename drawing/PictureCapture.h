@@ -4,11 +4,16 @@
 // saved-picture panel both games show afterwards.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "eng/layer.h"
 #include "eng/menu.h"
 #include "eng/sprite.h"
+
+namespace eng {
+class BackgroundSave;
+}
 
 /// Which game is photographed: its stored counter key and its file name format.
 struct CaptureKind {
@@ -26,11 +31,24 @@ std::string fileName(const CaptureKind& kind, int n);
 /// The number the next picture takes: the stored counter (1 when none), or the first number
 /// above it whose file is not there yet, so no earlier picture is ever overwritten.
 int nextNumber(const CaptureKind& kind);
+/// A picture being saved: true once it is on the disk.
+class Saving {
+public:
+    Saving() = default;
+    explicit Saving(std::shared_ptr<eng::BackgroundSave> save) : save_(std::move(save)) {}
+    /// Whether the picture was written; a write still under way is waited for, and its
+    /// completion step runs first.
+    explicit operator bool() const;
+
+private:
+    std::shared_ptr<eng::BackgroundSave> save_;
+};
+
 /// Draws the running scene into a window-sized render texture and saves it as PNG with alpha
-/// under the next number. Once written (a frame later) the host is asked to copy it and the
-/// counter becomes that number + 1. A save that fails is logged, nothing is handed on and the
-/// counter stays. True if the file was written.
-bool takePicture(const CaptureKind& kind);
+/// under the next number, the encoding and writing on a worker thread. Once written (a later
+/// frame) the host is asked to copy it and the counter becomes that number + 1. A save that
+/// fails is logged, nothing is handed on and the counter stays.
+Saving takePicture(const CaptureKind& kind);
 
 }  // namespace capture
 

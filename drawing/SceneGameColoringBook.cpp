@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/ScreenRegistry.h"
 #include "drawing/CrayonStroke.h"
 #include "drawing/RegionHit.h"
 #include "eng/director.h"
+#include "screens/ScreenRegistry.h"
 #include "services/CustomVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
@@ -19,6 +19,7 @@ using S = SceneGameColoringBook;
 
 // The boards, the navigation menu (home, OK and choose-picture, which work even while frozen),
 // the targets and the back key's button; the pop-ins run in playOpening.
+// clang-format off
 const ScreenRows<S> kRows{
     {
         {&S::background, "background", "SceneGameColoringBooks/Background.png", {512, 384}, 0},
@@ -28,12 +29,7 @@ const ScreenRows<S> kRows{
     {
         {&S::buttonHome, "buttonHome", "ButtonHome", {73, 686}, &S::ButtonHomeCallback, {0.1f}},
         {&S::buttonOk, "buttonOk", "ButtonOk", {512, 242}, &S::ButtonOkCallback},
-        {&S::buttonPilihGambar,
-         "buttonPilihGambar",
-         "SceneGameColoringBooks/ButtonPilihGambar",
-         {949, 688},
-         &S::ButtonPilihGambarCallback,
-         {0.3f}},
+        {&S::buttonPilihGambar, "buttonPilihGambar", "SceneGameColoringBooks/ButtonPilihGambar", {949, 688}, &S::ButtonPilihGambarCallback, {0.3f}},
     },
     {
         {1, "SceneMenu", 0.2f},
@@ -42,30 +38,18 @@ const ScreenRows<S> kRows{
     },
     &S::buttonPilihGambar,
 };
+// clang-format on
 
 // The tool menu's plain buttons; the dot-size toggle and the mode switch join them in build().
+// clang-format off
 const std::vector<ButtonRow<S>> kToolButtons{
-    {&S::buttonCamera,
-     "buttonCamera",
-     "SceneGameColoringBooks/ButtonCamera",
-     {73, 519},
-     &S::ButtonCameraCallback,
-     {0.2f}},
-    {&S::buttonEraser,
-     "buttonEraser",
-     "SceneGameColoringBooks/ButtonEraser",
-     {73, 391},
-     &S::ButtonEraserCallback,
-     {0.7f}},
-    {&S::buttonDelete,
-     "buttonDelete",
-     "SceneGameColoringBooks/ButtonDelete",
-     {73, 135},
-     &S::ButtonDeleteCallback,
-     {0.6f}},
+    {&S::buttonCamera, "buttonCamera", "SceneGameColoringBooks/ButtonCamera", {73, 519}, &S::ButtonCameraCallback, {0.2f}},
+    {&S::buttonEraser, "buttonEraser", "SceneGameColoringBooks/ButtonEraser", {73, 391}, &S::ButtonEraserCallback, {0.7f}},
+    {&S::buttonDelete, "buttonDelete", "SceneGameColoringBooks/ButtonDelete", {73, 135}, &S::ButtonDeleteCallback, {0.6f}},
     {&S::arahKanan, "arahKanan", "SceneGameColoringBooks/ArahKanan", {979, 74}, &S::ArahKananCallback},
     {&S::arahKiri, "arahKiri", "SceneGameColoringBooks/ArahKiri", {310, 74}, &S::ArahKiriCallback},
 };
+// clang-format on
 
 // Region centres of each picture before the common shift; the line art sits at the design
 // centre shifted the same way.
@@ -530,10 +514,20 @@ void SceneGameColoringBook::setToolsEnabled(bool enabled) {
         item->setEnabled(enabled);
     crayonStrip->setTouchEnabled(enabled);
     brushStrip->setTouchEnabled(enabled);
+    if (!enabled) return;
+    // The photograph stopped both pulses mid-way (and any pop-in still running).
+    for (Node* tool : std::initializer_list<Node*>{buttonDot, buttonEraser}) {
+        stopPulse(tool);
+        tool->setScale(1);
+    }
+    if (pulsingBeforePhoto) startPulse(pulsingBeforePhoto);
 }
 
 void SceneGameColoringBook::ButtonCameraCallback(Node* sender) {
     if (frozen) return;
+    pulsingBeforePhoto = eraserActive() ? static_cast<Node*>(buttonEraser)
+                         : dotPulsing() ? buttonDot
+                                        : nullptr;
     setToolsEnabled(false);
     VornaAudio::playEffect("sfx/touch", false);
     runAction(sequence({call([this] { panelHide(); }), delay(0.5f), call([this] { capturing(); }),

@@ -110,5 +110,8 @@ private:
     void stopPulse(eng::Node* node);
     void showDotImage();
     void stampAt(eng::Vec2 p);
+    /// Off while a picture is taken; back on, the active tool pulses again as before the camera.
     void setToolsEnabled(bool enabled) override;
+    /// The tool that pulsed when the camera was pressed (the dot-size toggle, the eraser or none).
+    eng::Node* pulsingBeforePhoto = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "services/CustomVar.h"
 #include "services/VornaAudio.h"
 

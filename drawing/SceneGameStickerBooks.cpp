@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/ScreenRegistry.h"
 #include "drawing/CrayonStroke.h"
+#include "screens/ScreenRegistry.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
 
@@ -39,27 +39,15 @@ const std::vector<SpriteRow<S>> kBoards{
 };
 
 // The tool menu's plain buttons; the mode toggle joins them in build().
+// clang-format off
 const std::vector<ButtonRow<S>> kToolButtons{
-    {&S::buttonCamera,
-     "buttonCamera",
-     "SceneGameStickerBooks/ButtonCamera",
-     {73, 518},
-     &S::ButtonCameraCallback,
-     {0.3f}},
+    {&S::buttonCamera, "buttonCamera", "SceneGameStickerBooks/ButtonCamera", {73, 518}, &S::ButtonCameraCallback, {0.3f}},
     {&S::buttonBG, "buttonBG", "SceneGameStickerBooks/ButtonBG", {73, 390}, &S::ButtonBGCallback, {0.5f}},
-    {&S::buttonDelete,
-     "buttonDelete",
-     "SceneGameStickerBooks/ButtonDelete",
-     {73, 134},
-     &S::ButtonDeleteCallback,
-     {0.6f}},
-    {&S::arahKanan,
-     "arahKanan",
-     "SceneGameStickerBooks/ArahKanan",
-     {977, 74},
-     &S::PanelBrushArahKananCallback},
+    {&S::buttonDelete, "buttonDelete", "SceneGameStickerBooks/ButtonDelete", {73, 134}, &S::ButtonDeleteCallback, {0.6f}},
+    {&S::arahKanan, "arahKanan", "SceneGameStickerBooks/ArahKanan", {977, 74}, &S::PanelBrushArahKananCallback},
     {&S::arahKiri, "arahKiri", "SceneGameStickerBooks/ArahKiri", {195, 74}, &S::PanelBrushArahKiriCallback},
 };
+// clang-format on
 
 constexpr float kSlide = 200;
 constexpr float kMove = 0.5f;

@@ -112,6 +112,8 @@ Action* SceneGameDayCare1::getAnimateSarungTangan(int variant) {
 // --- The panel ---
 
 void SceneGameDayCare1::panelDessUpMasuk() {
+    if (dressUpShown) return;
+    dressUpShown = true;
     for (Sprite* piece : panelPiece) piece->runAction(moveBy(0.5f, {-kPanelSlide, 0}));
     for (Sprite* b : {buttonHat, buttonGlasses, buttonTie, buttonGloves})
         b->runAction(moveBy(0.5f, {-kPanelSlide, 0}));

@@ -1,12 +1,13 @@
 #include "games/SceneGameDayCare1.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
-#include "app/ScreenRegistry.h"
 #include "games/DayCareCommon.h"
 #include "games/DayCareLayout.h"
 #include "screens/PlayGame.h"
+#include "screens/ScreenRegistry.h"
 #include "services/CustomVar.h"
 #include "services/GlobalVar.h"
 #include "services/VornaRes.h"
@@ -67,6 +68,9 @@ constexpr const char* kBubbleTimer = "animGelembung";
 // Where the shower waits once it has slid in, and the tag of that slide.
 constexpr daycare::Point kShowerHome{854, 146};
 constexpr int kShowerSlideTag = 0x5A;
+// Where the shower goes once its stage is done: back where it waited, off the screen.
+constexpr daycare::Point kShowerAway{1454, 146};
+constexpr int kPanelSlideTag = 0x5B;
 
 // Rows whose picture is missing still get a node, so the screen runs whatever art is there
 // and no field is ever null.
@@ -103,7 +107,9 @@ bool SceneGameDayCare1::build() {
     bubblesOn = false;
     currentSpot = -1;
     finishedSpots = 0;
-    panelShown = 0;
+    panelShown = kPanelOut;
+    stage = kNoStage;
+    dressUpShown = false;
     lastBubbleSide = -1;
     lastBubbleSize = -1;
     toolSound = VornaAudio::kNoSound;
@@ -229,7 +235,7 @@ void SceneGameDayCare1::playOpening() {
     for (int k = 0; k < 4; ++k) gloves[k]->runAction(getAnimateSarungTangan(k + 1));
     schedule([this](float dt) { animGelembung(dt); }, 0.2f, kBubbleTimer);
     afterOpening();
-    animasiPanel();
+    animasiPanel(true);
     startBobbing();
 }
 
@@ -272,24 +278,25 @@ void SceneGameDayCare1::ButtonBackCallback(Node* sender) {
 
 // --- Tools panel ---
 
-void SceneGameDayCare1::animasiPanel() {
-    if (panelShown == 0) {
-        panelShown = 1;
-        if (CustomVar::bhanduk && CustomVar::bsikat) {
-            tint(buttonClothes, daycare::kAvailable);
-            buttonClothes->setTag(1);
-        }
-        slidePanel(kPanelSlide);
-    } else {
-        panelShown = 0;
-        slidePanel(-kPanelSlide);
+void SceneGameDayCare1::animasiPanel(bool in) {
+    if (in && CustomVar::bhanduk && CustomVar::bsikat) {
+        tint(buttonClothes, daycare::kAvailable);
+        buttonClothes->setTag(1);
     }
-}
-
-void SceneGameDayCare1::slidePanel(float dx) {
-    for (Node* n :
-         std::initializer_list<Node*>{toolsPanel, buttonSoap, buttonBrush, buttonTowel, buttonClothes})
-        n->runAction(moveBy(0.5f, {dx, 0}));
+    panelShown = in ? kPanelSlidingIn : kPanelSlidingOut;
+    // To the place itself rather than by the distance, so a slide that takes over from another
+    // half-way still ends exactly in view or out of it.
+    const float dx = in ? kPanelSlide : 0;
+    auto slide = [dx](Node* n, Vec2 out, Action* then) {
+        n->stopActionByTag(kPanelSlideTag);
+        Action* move = moveTo(0.5f, {out.x + dx, out.y});
+        Action* a = then ? sequence({move, then}) : move;
+        a->setTag(kPanelSlideTag);
+        n->runAction(a);
+    };
+    // kTools begins with the panel itself.
+    slide(toolsPanel, kTools[0].position, call([this, in] { panelShown = in ? kPanelIn : kPanelOut; }));
+    for (const SpriteRow<S>& row : kToolButtons) slide(this->*row.field, row.position, nullptr);
 }
 
 // --- Touches ---
@@ -304,36 +311,39 @@ bool SceneGameDayCare1::onTouchBegan(Touch* touch, Event* event) {
 }
 
 bool SceneGameDayCare1::touchToolButton(Vec2 p) {
-    auto hit = [&](Sprite* b) {
-        return b && b->getBoundingBox().containsPoint(p) && !daycare::isBouncing(b);
-    };
-    if (hit(buttonSoap) && !CustomVar::bsabun) {
+    if (panelShown != kPanelIn) return false;
+    auto hit = [&](Sprite* b) { return b && b->getBoundingBox().containsPoint(p); };
+    // The button bounces, then its follow-up runs; the panel counts as leaving from the tap on.
+    auto act = [this](Sprite* button, std::function<void()> then) {
         VornaAudio::playEffect("sfx/touch", false);
+        panelShown = kPanelSlidingOut;
+        daycare::bounce(button, std::move(then));
+    };
+    if (hit(buttonSoap) && !CustomVar::bsabun && stage == kNoStage) {
+        stage = kSoapStage;
         soap->setVisible(true);
         finishedSpots = 0;
         buttonClothes->setTag(0);
-        daycare::bounce(buttonSoap, [this] { animasiPanel(); });
+        act(buttonSoap, [this] { animasiPanel(false); });
         soap->runAction(daycare::pulse(1.2f));
         return true;
     }
     if (hit(buttonBrush) && !CustomVar::bsikat) {
-        VornaAudio::playEffect("sfx/touch", false);
         target = 3;
         buttonBrush->setTag(0);
-        daycare::bounce(buttonBrush, [this] { playClosing(); });
+        act(buttonBrush, [this] { playClosing(); });
         return true;
     }
-    if (hit(buttonTowel) && CustomVar::bShower && !CustomVar::bhanduk) {
-        VornaAudio::playEffect("sfx/touch", false);
+    if (hit(buttonTowel) && CustomVar::bShower && !CustomVar::bhanduk && stage == kNoStage) {
+        stage = kTowelStage;
         towel->setVisible(true);
         finishedSpots = 0;
-        daycare::bounce(buttonTowel, [this] { animasiPanel(); });
+        act(buttonTowel, [this] { animasiPanel(false); });
         towel->runAction(daycare::pulse(1.2f));
         return true;
     }
-    if (hit(buttonClothes) && buttonClothes->getTag() == 1) {
-        VornaAudio::playEffect("sfx/touch", false);
-        daycare::bounce(buttonClothes, [this] { animasiPanel(); });
+    if (hit(buttonClothes) && buttonClothes->getTag() == 1 && !dressUpShown) {
+        act(buttonClothes, [this] { animasiPanel(false); });
         panelDessUpMasuk();
         return true;
     }
@@ -342,17 +352,20 @@ bool SceneGameDayCare1::touchToolButton(Vec2 p) {
 
 // The tool stays selected after the finger lifts: a later drag from anywhere moves it again.
 void SceneGameDayCare1::pickUpTool(Vec2 p) {
-    auto hit = [&](Sprite* t) { return t && t->isVisible() && t->getBoundingBox().containsPoint(p); };
+    // Only the tool of the stage under way: a shower or towel left in view is not in play.
+    auto hit = [&](Sprite* t, Stage of) {
+        return stage == of && t && t->isVisible() && t->getBoundingBox().containsPoint(p);
+    };
     Sprite* node = nullptr;
-    if (hit(soap)) {
+    if (hit(soap, kSoapStage)) {
         heldTool = kSoap;
         node = soap;
-    } else if (hit(shower)) {
+    } else if (hit(shower, kShowerStage)) {
         heldTool = kShower;
         node = shower;
         stopToolSound();
         toolSound = VornaAudio::playEffect("sfx/air", true);
-    } else if (hit(towel)) {
+    } else if (hit(towel, kTowelStage)) {
         heldTool = kTowel;
         node = towel;
     }
@@ -369,9 +382,11 @@ void SceneGameDayCare1::pickUpTool(Vec2 p) {
 void SceneGameDayCare1::onTouchMoved(Touch* touch, Event* event) {
     if (frozen || heldTool == kNoTool || !heldNode) return;
     const Vec2 p = touch->getLocation();
-    if ((heldTool == kSoap || heldTool == kTowel) && toolSound == VornaAudio::kNoSound &&
+    // Every drag over the lamb sounds, the shower's too when it is held again after a lift.
+    static const char* const kRubSounds[] = {nullptr, "sfx/gosok", "sfx/handuk", "sfx/air"};
+    if (toolSound == VornaAudio::kNoSound &&
         heldNode->getBoundingBox().intersectsRect(lamb->getBoundingBox()))
-        toolSound = VornaAudio::playEffect(heldTool == kSoap ? "sfx/gosok" : "sfx/handuk", true);
+        toolSound = VornaAudio::playEffect(kRubSounds[heldTool], true);
 
     if (heldTool == kShower) {
         float y = p.y - shower->getContentSize().height / 2;
@@ -478,6 +493,7 @@ void SceneGameDayCare1::endStage() {
 
     switch (heldTool) {
         case kSoap:
+            stage = kShowerStage;
             tint(buttonSoap, daycare::kGrey);
             CustomVar::bsabun = 1;
             // The shower slides in from the right to (854, 146) and waits, pulsing.
@@ -489,23 +505,26 @@ void SceneGameDayCare1::endStage() {
             }
             break;
         case kShower:
+            stage = kNoStage;
             bubblesOn = false;
             CustomVar::bShower = 1;
             tint(buttonTowel, daycare::kAvailable);
-            // It leaves to the right instead of going back.
+            // It leaves to the right instead of going back, off the screen from wherever it
+            // was rinsing.
             shower->stopAllActions();
-            shower->runAction(
-                sequence({delay(0.5f), easeBackIn(moveBy(0.5f, {600, 0})), call([this] { unfreeze(); })}));
-            animasiPanel();
+            shower->runAction(sequence(
+                {delay(0.5f), easeBackIn(moveTo(0.5f, at(kShowerAway))), call([this] { unfreeze(); })}));
+            animasiPanel(true);
             break;
         case kTowel:
+            stage = kNoStage;
             tint(buttonTowel, daycare::kGrey);
             CustomVar::bhanduk = 1;
             if (CustomVar::bsikat) {
                 tint(buttonClothes, daycare::kAvailable);
                 buttonClothes->setTag(1);
             }
-            animasiPanel();
+            animasiPanel(true);
             break;
         default:
             break;

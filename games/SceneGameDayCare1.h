@@ -19,6 +19,12 @@ public:
     static constexpr int kSpots = 15;
     // What the finger holds.
     enum Tool { kNoTool = 0, kSoap = 1, kTowel = 2, kShower = 3 };
+    // Where the tools panel is. Its buttons act only while it is in view and still, and the
+    // first that acts sends it on its way out, so no two of them act on one panel.
+    enum Panel { kPanelOut, kPanelSlidingIn, kPanelIn, kPanelSlidingOut };
+    // The bath stage whose tool is out: only its tool can be picked up, and its button does not
+    // act again until the stage is over.
+    enum Stage { kNoStage, kSoapStage, kShowerStage, kTowelStage };
 
     bool build() override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
@@ -33,8 +39,8 @@ public:
     void afterClosing() override;
 
     // --- Bath ---
-    /// Slides the tools panel in or out.
-    void animasiPanel();
+    /// Slides the tools panel into view or out of it, from wherever it is.
+    void animasiPanel(bool in);
     /// One rub step on the current spot; the 15th finished spot ends the stage.
     void ProsesHilang();
     /// The bubble emitter, every 0.2 s while the shower rinses.
@@ -85,7 +91,9 @@ public:
     bool bubblesOn = false;
     int currentSpot = -1;
     int finishedSpots = 0;
-    int panelShown = 0;
+    Panel panelShown = kPanelOut;
+    Stage stage = kNoStage;
+    bool dressUpShown = false;
     int lastBubbleSide = -1;
     int lastBubbleSize = -1;
     unsigned toolSound = VornaAudio::kNoSound;
@@ -115,6 +123,5 @@ private:
     int spotUnderTool(eng::Vec2 p);
     eng::Rect sprayArea() const;
     void endStage();
-    void slidePanel(float dx);
     void stopToolSound();
 };

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ScreenRegistry.h"
 #include "games/DayCareCommon.h"
 #include "screens/PlayGame.h"
+#include "screens/ScreenRegistry.h"
 #include "services/CustomVar.h"
 #include "services/GlobalVar.h"
 #include "services/VornaRes.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/ScreenRegistry.h"
 #include "eng/label.h"
 #include "screens/PlayGame.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
@@ -323,8 +323,7 @@ void SceneGameLambAdventure::ButtonBackCallback(Node* sender) {
 }
 
 void SceneGameLambAdventure::afterClosing() {
-    // Nothing may go on moving, landing, ticking or sounding while the screen fades out.
-    playgame::stopForLeaving(this);
+    playgame::stopForLeaving();
     if (target == playgame::kToResults) {
         GlobalVar::resultsGame = 4;
         GlobalVar::resultsStar = resultForScore(score);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ScreenRegistry.h"
 #include "screens/PlayGame.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
@@ -29,42 +29,15 @@ struct Stage {
     float faceScale;
     Vec2 positions[S::kMaxCards];
 };
+// clang-format off
 const Stage kStageTable[S::kStages] = {
     {4, 0.9f, 1.0f, {{337, 604}, {687, 604}, {337, 284}, {687, 284}}},
     {6, 0.9f, 1.0f, {{270, 604}, {512, 604}, {754, 604}, {270, 284}, {512, 284}, {754, 284}}},
-    {8,
-     0.7f,
-     1.1f,
-     {{202, 518}, {412, 518}, {622, 518}, {832, 518}, {202, 264}, {412, 264}, {622, 264}, {832, 264}}},
-    {10,
-     0.6f,
-     1.1f,
-     {{131, 523},
-      {320, 523},
-      {509, 523},
-      {698, 523},
-      {887, 523},
-      {131, 293},
-      {320, 293},
-      {509, 293},
-      {698, 293},
-      {887, 293}}},
-    {12,
-     0.6f,
-     1.0f,
-     {{98, 526},
-      {265, 526},
-      {432, 526},
-      {599, 526},
-      {766, 526},
-      {933, 526},
-      {98, 316},
-      {265, 316},
-      {432, 316},
-      {599, 316},
-      {766, 316},
-      {933, 316}}},
+    {8, 0.7f, 1.1f, {{202, 518}, {412, 518}, {622, 518}, {832, 518}, {202, 264}, {412, 264}, {622, 264}, {832, 264}}},
+    {10, 0.6f, 1.1f, {{131, 523}, {320, 523}, {509, 523}, {698, 523}, {887, 523}, {131, 293}, {320, 293}, {509, 293}, {698, 293}, {887, 293}}},
+    {12, 0.6f, 1.0f, {{98, 526}, {265, 526}, {432, 526}, {599, 526}, {766, 526}, {933, 526}, {98, 316}, {265, 316}, {432, 316}, {599, 316}, {766, 316}, {933, 316}}},
 };
+// clang-format on
 // Every card sits this much lower than its table position.
 constexpr float kCardDrop = 80;
 
@@ -108,9 +81,7 @@ void SceneGameMemory::playOpening() {
 }
 
 void SceneGameMemory::afterClosing() {
-    // Cards and banners carry their own actions (sounds, the next deal); none may outlive the
-    // screen, which keeps running through the first half of the fade.
-    playgame::stopForLeaving(this);
+    playgame::stopForLeaving();
     if (target == playgame::kToResults) {
         GlobalVar::resultsStar = 5;
         GlobalVar::resultsGame = 1;

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ScreenRegistry.h"
 #include "eng/label.h"
 #include "eng/particles.h"
 #include "screens/PlayGame.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
@@ -141,9 +141,7 @@ void SceneGamePaintTheLamb::afterOpening() {
 }
 
 void SceneGamePaintTheLamb::afterClosing() {
-    // The clock and every lamb, star and splash stop too: the screen keeps running through the
-    // first half of the fade, and a tick must not sound over the next screen.
-    playgame::stopForLeaving(this);
+    playgame::stopForLeaving();
     if (target == playgame::kToResults) {
         GlobalVar::resultsStar = starIndex + 1;
         GlobalVar::resultsGame = 3;

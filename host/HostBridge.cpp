@@ -147,6 +147,10 @@ std::string DesktopHost::picturesFolder() {
     return eng::userPicturesDir() + "/Pimmy/";
 }
 
+void DesktopHost::removeUnfinishedCopies() {
+    eng::Files::removeStaleTemporaries(picturesFolder());
+}
+
 void DesktopHost::copyFileToSD(const std::string& path, const std::string& fileName) {
     record(hostmethod::copyFileToSD, args({eng::jsonQuote(path), eng::jsonQuote(fileName)}));
     if (!plainFileName(fileName)) {

@@ -43,6 +43,8 @@ public:
     /// Copies the file at `path` (named `fileName`) to the shared pictures; the host then
     /// calls CreativeWrapperListener::onCopyFileToSDSuccess.
     virtual void copyFileToSD(const std::string& path, const std::string& fileName) = 0;
+    /// At start-up: drops what copies cut short by an earlier run left behind.
+    virtual void removeUnfinishedCopies() {}
 
     // "com/vornastudio/library/FirebaseWrapper"
     virtual void addParameter(const std::string& name, const std::string& value) = 0;
@@ -60,6 +62,7 @@ public:
     void showMore() override;
     void showMail() override;
     void copyFileToSD(const std::string& path, const std::string& fileName) override;
+    void removeUnfinishedCopies() override;
     void addParameter(const std::string& name, const std::string& value) override;
     void addParameter(const std::string& name, int value) override;
     void logEvent(const std::string& name) override;

@@ -3,8 +3,8 @@
 #include <map>
 #include <utility>
 
-#include "app/ScreenRegistry.h"
 #include "eng/label.h"
+#include "screens/ScreenRegistry.h"
 
 using namespace eng;
 

@@ -1,6 +1,5 @@
 #include "screens/PlayGame.h"
 
-#include "eng/node_tree.h"
 #include "services/VornaAudio.h"
 
 using namespace eng;
@@ -29,10 +28,9 @@ void slideIn(Node* home, Node* back) {
     }
 }
 
-void stopForLeaving(Node* screen) {
+void stopForLeaving() {
     VornaAudio::stopBackgroundMusic();
     VornaAudio::playMainTheme();
-    stopActionsInTree(screen);
 }
 
 }  // namespace playgame

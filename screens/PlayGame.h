@@ -30,8 +30,8 @@ std::vector<TargetRow> targets(std::vector<TargetRow> more = {});
 /// Home and back wait beyond the top corners, then slide to their places after 0.5 s.
 void slideIn(eng::Node* home, eng::Node* back);
 
-/// The game's music gives way to the main theme, and every action and timer on the screen
-/// stops: it stays on show through the first half of the fade.
-void stopForLeaving(eng::Node* screen);
+/// The game's music gives way to the main theme (the screen itself was stopped as it began
+/// leaving, and stays on show through the first half of the fade).
+void stopForLeaving();
 
 }  // namespace playgame

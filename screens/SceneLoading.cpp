@@ -1,7 +1,7 @@
 #include "screens/SceneLoading.h"
 
-#include "app/ScreenRegistry.h"
 #include "eng/progress_timer.h"
+#include "screens/ScreenRegistry.h"
 #include "services/VornaRes.h"
 
 using namespace eng;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/ScreenRegistry.h"
 #include "eng/particles.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
@@ -35,6 +35,7 @@ MenuItemSprite* switchState(const char* image) {
 
 using S = SceneMenu;
 // The more-apps button and the music switch get their places in playOpening.
+// clang-format off
 const ScreenRows<S> kRows{
     {
         {&S::background, nullptr, "SceneMenu/BackgroundMenu.png", {512, 384}},
@@ -43,29 +44,10 @@ const ScreenRows<S> kRows{
         {&S::logo, "logo", "LogoVorna.png", {959, 704}},
     },
     {
-        {&S::buttonForParents,
-         "buttonForParents",
-         "SceneMenu/ButtonForParents",
-         {127, 698},
-         &S::ButtonForParentsCallback,
-         {0, 0.4f}},
-        {&S::buttonMoreApps,
-         "buttonMoreApps",
-         "SceneMenu/ButtonMoreApps",
-         {0, 0},
-         &S::ButtonMoreAppsCallback},
-        {&S::buttonSong,
-         "buttonSong",
-         "SceneMenu/ButtonSong",
-         {515, 259},
-         &S::ButtonSongCallback,
-         {0.4f, 0.4f}},
-        {&S::buttonGame,
-         "buttonGame",
-         "SceneMenu/ButtonGame",
-         {750, 259},
-         &S::ButtonGameCallback,
-         {0.4f, 0.4f}},
+        {&S::buttonForParents, "buttonForParents", "SceneMenu/ButtonForParents", {127, 698}, &S::ButtonForParentsCallback, {0, 0.4f}},
+        {&S::buttonMoreApps, "buttonMoreApps", "SceneMenu/ButtonMoreApps", {0, 0}, &S::ButtonMoreAppsCallback},
+        {&S::buttonSong, "buttonSong", "SceneMenu/ButtonSong", {515, 259}, &S::ButtonSongCallback, {0.4f, 0.4f}},
+        {&S::buttonGame, "buttonGame", "SceneMenu/ButtonGame", {750, 259}, &S::ButtonGameCallback, {0.4f, 0.4f}},
     },
     {
         {0, "SceneDialogExit"},
@@ -75,6 +57,7 @@ const ScreenRows<S> kRows{
         {4, "Lagu6Wollimo"},
     },
 };
+// clang-format on
 
 }  // namespace
 

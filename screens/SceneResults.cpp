@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 #include "services/VornaAudio.h"
 
@@ -12,6 +12,7 @@ namespace {
 
 using S = SceneResults;
 // The panel, its face and the rays get their entrances in playOpening.
+// clang-format off
 const ScreenRows<S> kRows{
     {
         {&S::background, nullptr, "DialogResults/Background.png", {512, 384}},
@@ -20,12 +21,7 @@ const ScreenRows<S> kRows{
     },
     {
         {&S::buttonHome, "buttonHome", "ButtonHome", {430, 210}, &S::ButtonHomeCallback, {0.5f}},
-        {&S::buttonReplay,
-         "buttonReplay",
-         "DialogResults/ButtonReplay",
-         {594, 210},
-         &S::ButtonReplayCallback,
-         {0.5f}},
+        {&S::buttonReplay, "buttonReplay", "DialogResults/ButtonReplay", {594, 210}, &S::ButtonReplayCallback, {0.5f}},
     },
     // Replay opens the game by its number in GlobalVar::resultsGame.
     {
@@ -37,6 +33,7 @@ const ScreenRows<S> kRows{
     },
     &S::buttonHome,
 };
+// clang-format on
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "screens/SceneSplash.h"
 
-#include "app/ScreenRegistry.h"
 #include "eng/layer.h"
 #include "eng/particles.h"
 #include "eng/progress_timer.h"
+#include "screens/ScreenRegistry.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
 

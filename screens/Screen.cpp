@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/ScreenRegistry.h"
 #include "eng/director.h"
+#include "eng/node_tree.h"
+#include "screens/ScreenRegistry.h"
 #include "services/VornaAnalytics.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
@@ -32,6 +33,35 @@ void Screen::playOpening() {
     afterOpening();
 }
 
+void Screen::playClosing() {
+    if (!beginLeaving()) return;
+    afterClosing();
+    // A target with nowhere to go leaves the screen where it is, frozen, with the ways out that
+    // work while frozen still working.
+    if (!replaced_) {
+        leaving_ = false;
+        setMenusEnabled(this, true);
+    }
+}
+
+bool Screen::beginLeaving() {
+    if (leaving_) return false;
+    leaving_ = true;
+    frozen = true;
+    // A bounce's follow-up, a delayed call or a timer of this screen would otherwise leave a
+    // second time or sound over the next screen; the screen stays on show, still, in the fade.
+    stopActionsInTree(this);
+    setMenusEnabled(this, false);
+    return true;
+}
+
+void Screen::setMenusEnabled(Node* root, bool enabled) {
+    for (Node* child : root->getChildren()) {
+        if (auto* m = dynamic_cast<Menu*>(child)) m->setEnabled(enabled);
+        setMenusEnabled(child, enabled);
+    }
+}
+
 void Screen::afterClosing() {
     if (const TargetRow* row = targetRow()) leaveTo(row->screen, row->fade);
 }
@@ -44,7 +74,7 @@ const TargetRow* Screen::targetRow() const {
 }
 
 void Screen::onKeyPressed(KeyCode key, Event* event) {
-    if (key != KeyCode::BACK || !backButton_ || !backButton_->callback()) return;
+    if (key != KeyCode::BACK || leaving_ || !backButton_ || !backButton_->callback()) return;
     // What the button's call-back does, whether or not the button can be touched right now.
     MenuItem::Callback press = backButton_->callback();
     press(backButton_);
@@ -53,15 +83,24 @@ void Screen::onKeyPressed(KeyCode key, Event* event) {
 void Screen::registerInput() {
     auto* touch = EventListenerTouchOneByOne::create();
     touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    touch->onTouchCancelled = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    // A leaving screen takes no more input, whatever its own handlers would do with it.
+    touch->onTouchBegan = [this](Touch* t, Event* e) { return !leaving_ && onTouchBegan(t, e); };
+    touch->onTouchMoved = [this](Touch* t, Event* e) {
+        if (!leaving_) onTouchMoved(t, e);
+    };
+    touch->onTouchEnded = [this](Touch* t, Event* e) {
+        if (!leaving_) onTouchEnded(t, e);
+    };
+    touch->onTouchCancelled = touch->onTouchEnded;
     addEventListener(touch);
 
     auto* keys = EventListenerKeyboard::create();
-    keys->onKeyPressed = [this](KeyCode k, Event* e) { onKeyPressed(k, e); };
-    keys->onKeyReleased = [this](KeyCode k, Event* e) { onKeyReleased(k, e); };
+    keys->onKeyPressed = [this](KeyCode k, Event* e) {
+        if (!leaving_) onKeyPressed(k, e);
+    };
+    keys->onKeyReleased = [this](KeyCode k, Event* e) {
+        if (!leaving_) onKeyReleased(k, e);
+    };
     addEventListener(keys);
 }
 
@@ -78,7 +117,13 @@ MenuItemSprite* Screen::makeButton(const std::string& image, Vec2 position,
     Sprite* normal = VornaRes::createSprite(image + "1.png");
     Sprite* pressed = VornaRes::createSprite(image + "2.png");
     if (!normal) normal = Sprite::create();
-    auto* item = MenuItemSprite::create(normal, pressed, std::move(callback));
+    // A finger that went down before the screen began leaving may lift after it.
+    MenuItem::Callback guarded;
+    if (callback)
+        guarded = [this, cb = std::move(callback)](Node* n) {
+            if (!leaving_) cb(n);
+        };
+    auto* item = MenuItemSprite::create(normal, pressed, std::move(guarded));
     item->setPosition(position);
     return item;
 }
@@ -95,6 +140,7 @@ void Screen::navigate(int newTarget) {
 }
 
 void Screen::leaveNow(int newTarget) {
+    if (leaving_) return;
     target = newTarget;
     playClosing();
     // After playClosing stopped the effects, so the touch is heard over the next screen.
@@ -114,12 +160,18 @@ void Screen::leaveTo(const std::string& screenClass, float fade) {
 }
 
 void Screen::replaceWith(const std::string& screenClass, float fade) {
+    if (replaced_) {
+        eng::log("%s has already left; not for %s too", className_.c_str(), screenClass.c_str());
+        return;
+    }
+    beginLeaving();
     // Built only now: the next screen's opening sounds must survive the stop above.
     Scene* next = ScreenRegistry::create(screenClass);
     if (!next) {
         eng::log("no screen class %s", screenClass.c_str());
         return;
     }
+    replaced_ = true;
     if (fade > 0)
         Director::get().replaceScene(next, fade);
     else

@@ -113,11 +113,9 @@ public:
     /// Freezes input, pops the rows in and allows input at once (screens whose input waits for
     /// the entrance say so in their own opening).
     virtual void playOpening();
-    /// Freezes input, then leaves (at once unless a screen adds a closing animation).
-    virtual void playClosing() {
-        frozen = true;
-        afterClosing();
-    }
+    /// Begins leaving, then calls afterClosing. A screen leaves once: a second call, and every
+    /// way out pressed after the first, does nothing.
+    void playClosing();
     /// Stops the screen's actions and effects and replaces the scene by the target row of
     /// `target`; a target without a row leaves the screen where it is, frozen.
     virtual void afterClosing();
@@ -192,7 +190,8 @@ protected:
 
     /// The navigating button shape: ignored while frozen; sets target, closes, then the touch sound.
     void navigate(int newTarget);
-    /// The same, without the frozen test, for the few buttons that leave at any moment.
+    /// The same, without the frozen test, for the few buttons that leave at any moment (until
+    /// the screen has begun leaving).
     void leaveNow(int newTarget);
     /// The acting button shape: ignored while frozen (returns false); plays the touch sound.
     bool act();
@@ -200,7 +199,8 @@ protected:
     /// Stops this layer's actions and every effect, then builds the screen class (from the
     /// registry) and replaces the running scene with it, directly or through a fade.
     void leaveTo(const std::string& screenClass, float fade = 0);
-    /// Only the second half of leaveTo, for a screen that stops its own way first.
+    /// Only the second half of leaveTo, for a screen that stops its own way first. Only the
+    /// first replacement a screen asks for is made.
     void replaceWith(const std::string& screenClass, float fade = 0);
     /// The target row of `target`, or null when the rows have none.
     const TargetRow* targetRow() const;
@@ -217,10 +217,16 @@ protected:
 private:
     [[noreturn]] static void fatalConstruction(const char* className);
     void registerInput();
+    /// Freezes the screen for good: input, its menus and everything it scheduled stop. False
+    /// when it had already begun leaving.
+    bool beginLeaving();
+    void setMenusEnabled(eng::Node* root, bool enabled);
 
     std::string className_;
     std::string analyticsName_;
     const std::vector<TargetRow>* targets_ = nullptr;
     eng::MenuItem* backButton_ = nullptr;
     std::vector<std::pair<eng::Node*, PopIn>> pops_;
+    bool leaving_ = false;
+    bool replaced_ = false;
 };

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ScreenRegistry.h"
 #include "eng/menu.h"
+#include "screens/ScreenRegistry.h"
 #include "services/VornaAudio.h"
 #include "services/VornaRes.h"
 

@@ -37,8 +37,10 @@ Director::Director() { updateDesign(); }
 // --- Frame and design space ---
 
 void Director::setFrameSize(Size pixels) {
+    const bool changed = pixels.width != frameSize_.width || pixels.height != frameSize_.height;
     frameSize_ = pixels;
     updateDesign();
+    if (changed && onFrameResized) onFrameResized();
 }
 
 void Director::setDesignResolution(Size design, ResolutionPolicy policy) {
@@ -104,7 +106,9 @@ void Director::replaceScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene, float fadeDuration) {
-    TextureCache::get().finishLoading();
+    // With a fade the built screen's pictures go on decoding on the workers while the leaving
+    // screen fades out, and are uploaded a few a frame (see finishPictures).
+    if (!(exactSeconds(fadeDuration) > 0)) TextureCache::get().finishLoading();
     next_ = scene;
     nextIsSet_ = true;
     fade.duration = exactSeconds(fadeDuration);
@@ -178,7 +182,7 @@ void Director::step(double dt) {
     ++frames_;
     EventLog::setTime(totalTime_);
     applyPendingScene();
-    TextureCache::get().finishLoading();
+    finishPictures();
     drainMainThreadQueue();
     if (animating_) {
         Scheduler::get().update(dt);
@@ -206,9 +210,24 @@ void Director::step(double dt) {
     }
 }
 
+bool Director::showsLeavingScene() const {
+    return fade.active && fade.leaving && fade.elapsed < fade.duration / 2;
+}
+
+void Director::finishPictures() {
+    // While the leaving screen is still shown, the next one's pictures need not be there yet:
+    // those decoded are uploaded within a frame's share, the rest wait on the workers. (A
+    // picture drawn before its turn is finished by its draw.)
+    constexpr size_t kUploadBytesPerFrame = size_t(4) << 20;
+    if (showsLeavingScene())
+        TextureCache::get().uploadReady(kUploadBytesPerFrame);
+    else
+        TextureCache::get().finishLoading();
+}
+
 void Director::drawFrame() {
     if (!renderer_) return;
-    TextureCache::get().finishLoading();
+    finishPictures();
     Renderer& r = *renderer_;
     RenderBackend* b = r.backend();
     b->setTarget(nullptr);

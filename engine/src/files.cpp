@@ -1,10 +1,13 @@
 #include "eng/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -201,14 +204,19 @@ std::optional<std::string> Files::readFile(const std::string& path) {
 }
 
 bool Files::writeFileAtomic(const std::string& path, const std::string& bytes) {
+    const std::string tmp = writeTemporary(path, bytes);
+    return !tmp.empty() && commitTemporary(tmp, path);
+}
+
+std::string Files::writeTemporary(const std::string& path, const std::string& bytes) {
     if (path.empty() || path.back() == '/') {
         log("cannot write \"%s\": not a file name", path.c_str());
-        return false;
+        return "";
     }
     const std::string dir = parentOf(path);
     if (!createDirectories(dir)) {
         log("cannot write %s: cannot create %s: %s", path.c_str(), dir.c_str(), std::strerror(errno));
-        return false;
+        return "";
     }
     // A name no other writer in this process or another one uses at the same moment.
     static std::atomic<unsigned> counter{0};
@@ -217,7 +225,7 @@ bool Files::writeFileAtomic(const std::string& path, const std::string& bytes) {
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         log("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
-        return false;
+        return "";
     }
     bool ok = writeAll(fd, bytes.data(), bytes.size());
     int err = errno;
@@ -229,16 +237,21 @@ bool Files::writeFileAtomic(const std::string& path, const std::string& bytes) {
         ok = false;
         err = errno;
     }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
     if (!ok) {
         log("cannot write %s: %s", path.c_str(), std::strerror(err));
         ::unlink(tmp.c_str());
+        return "";
+    }
+    return tmp;
+}
+
+bool Files::commitTemporary(const std::string& tmp, const std::string& path) {
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        log("cannot write %s: %s", path.c_str(), std::strerror(errno));
+        ::unlink(tmp.c_str());
         return false;
     }
-    syncDirectory(dir);
+    syncDirectory(parentOf(path));
     return true;
 }
 
@@ -262,6 +275,55 @@ bool Files::removeFile(const std::string& path) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     log("cannot remove %s: %s", path.c_str(), std::strerror(errno));
     return false;
+}
+
+namespace {
+// "<name>.tmp-<pid>-<n>" or "<name>.part-<pid>-<n>": the pid of its writer, else 0.
+long temporaryWriter(const std::string& name) {
+    for (const char* marker : {".tmp-", ".part-"}) {
+        const size_t at = name.rfind(marker);
+        if (at == std::string::npos || at == 0) continue;
+        const char* p = name.c_str() + at + std::strlen(marker);
+        char* end = nullptr;
+        const long pid = std::strtol(p, &end, 10);
+        if (end == p || *end != '-' || pid <= 0 || !std::isdigit(static_cast<unsigned char>(end[1]))) continue;
+        const char* n = end + 1;
+        while (std::isdigit(static_cast<unsigned char>(*n))) ++n;
+        if (*n == '\0') return pid;
+    }
+    return 0;
+}
+}  // namespace
+
+// A 32-bit build without large-file readdir stops at the first entry whose inode number or
+// directory offset needs 64 bits (EOVERFLOW), which on ext4 is nearly every one.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
+int Files::removeStaleTemporaries(const std::string& dir, const std::string& prefix) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    int removed = 0;
+    for (;;) {
+        // readdir leaves errno alone at the end of the folder; cleared before each call, so that
+        // what kill or lstat left for a skipped entry is not taken for a failed listing.
+        errno = 0;
+        struct dirent* e = ::readdir(d);
+        if (!e) break;
+        const std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const long pid = temporaryWriter(name);
+        if (pid == 0) continue;
+        // Another running instance may be in the middle of this very write.
+        if (pid != long(::getpid()) && !(::kill(pid_t(pid), 0) != 0 && errno == ESRCH)) continue;
+        struct stat st;
+        if (::lstat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (removeFile(folder + name)) ++removed;
+    }
+    if (errno != 0) log("cannot list %s: %s", dir.c_str(), std::strerror(errno));
+    ::closedir(d);
+    if (removed > 0) log("removed %d unfinished file(s) of earlier runs in %s", removed, folder.c_str());
+    return removed;
 }
 
 // --- Missing assets ---

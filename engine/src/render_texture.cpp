@@ -1,6 +1,9 @@
 #include "eng/render_texture.h"
 
 #include <cmath>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "eng/director.h"
@@ -177,6 +180,105 @@ bool RenderTexture::saveToFile(const std::string& name, bool alpha, SaveCallback
         runOnMainThread([hold, path, done] { done(hold.get(), path); });
     }
     return ok;
+}
+
+struct BackgroundSave::State {
+    std::string path;
+    Image image;
+    std::function<void(bool)> done;
+    std::thread worker;
+    std::mutex mutex;
+    std::string temporary;  // set by the worker, under the mutex
+    bool committed = false, written = false, completed = false;  // main thread only
+
+    ~State() {
+        // The last hold may be the worker's own, as it posts the completion.
+        if (worker.joinable()) {
+            if (worker.get_id() == std::this_thread::get_id())
+                worker.detach();
+            else
+                worker.join();
+        }
+    }
+
+    // Worker: the encoding and the synced temporary file, the slow part of a save.
+    void write() {
+        const std::string png = encodePNG(image);
+        std::string tmp = png.empty() ? "" : Files::writeTemporary(path, png);
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<uint8_t>().swap(image.rgba);
+        temporary = std::move(tmp);
+    }
+
+    // Main thread, in the frame after the worker finished: the file takes its name, and the
+    // completion follows a frame later, as a save written in place reports.
+    void commit() {
+        if (worker.joinable()) worker.join();
+        std::string tmp;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            tmp = temporary;
+        }
+        written = !tmp.empty() && Files::commitTemporary(tmp, path);
+        if (!written) log("RenderTexture: could not save %s", path.c_str());
+        committed = true;
+    }
+
+    void complete() {
+        if (completed) return;
+        completed = true;
+        if (done) done(written);
+    }
+
+    // The file takes its name now; the completion runs on the next frame.
+    static void commitThenComplete(const std::shared_ptr<State>& state) {
+        if (state->committed) return;
+        state->commit();
+        runOnMainThread([state] { state->complete(); });
+    }
+
+    // Queued by the worker when it is done.
+    static void finish(const std::shared_ptr<State>& state) {
+        runOnMainThread([state] { commitThenComplete(state); });
+    }
+};
+
+bool BackgroundSave::wait() {
+    State::commitThenComplete(state_);
+    return state_->written;
+}
+
+bool BackgroundSave::completed() const {
+    return state_->completed;
+}
+
+std::shared_ptr<BackgroundSave> RenderTexture::saveInBackground(const std::string& name, bool alpha,
+                                                                std::function<void(bool written)> done) {
+    auto state = std::make_shared<BackgroundSave::State>();
+    state->path = Files::writablePath() + name;
+    state->image = newImage();
+    state->done = std::move(done);
+    auto save = std::make_shared<BackgroundSave>(state);
+    if (!state->image.valid()) {
+        log("RenderTexture: could not read the pixels for %s", state->path.c_str());
+        state->committed = true;
+        runOnMainThread([state] { state->complete(); });
+        return save;
+    }
+    if (!alpha)
+        for (size_t i = 3; i < state->image.rgba.size(); i += 4) state->image.rgba[i] = 255;
+    try {
+        state->worker = std::thread([state] {
+            state->write();
+            BackgroundSave::State::finish(state);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: written now, reported a frame later all the same.
+        state->write();
+        state->commit();
+        runOnMainThread([state] { state->complete(); });
+    }
+    return save;
 }
 
 void RenderTexture::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) {

@@ -1,5 +1,3 @@
-#include <dirent.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,42 +180,6 @@ namespace {
 using settings_text::parse;
 using settings_text::serialize;
 
-// The writer of a temporary "<file>.tmp-<pid>-<n>" is gone when it is this process (whose own
-// writes are never left half done between calls) or a process that no longer runs. Anything
-// else may be another instance in the middle of a save and is left alone.
-bool provablyStale(const std::string& suffix) {
-    char* end = nullptr;
-    long pid = std::strtol(suffix.c_str(), &end, 10);
-    if (end == suffix.c_str() || *end != '-' || pid <= 0) return false;
-    if (pid == long(::getpid())) return true;
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
-
-// A 32-bit build without large-file readdir stops at the first entry whose inode number or
-// directory offset needs 64 bits (EOVERFLOW), which on ext4 is nearly every one.
-static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
-
-// Leftovers of writes that were interrupted; the real file never depends on them.
-void removeStaleTemporaries(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    const std::string prefix = std::string(kFileName) + ".tmp-";
-    for (;;) {
-        errno = 0;
-        struct dirent* e = ::readdir(d);
-        if (!e) {
-            // The end of the folder leaves errno alone; anything else means entries were missed.
-            if (errno != 0)
-                log("cannot list %s for unfinished settings writes: %s", dir.c_str(), std::strerror(errno));
-            break;
-        }
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0 &&
-            provablyStale(e->d_name + prefix.size()))
-            Files::removeFile(dir + e->d_name);
-    }
-    ::closedir(d);
-}
-
 void setAside(const std::string& path, const std::string& why) {
     std::string aside = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     // Never overwrite an earlier copy set aside in the same second.
@@ -237,7 +199,8 @@ void loadLocked(Store& s) {
     s.loaded = true;
     const std::string dir = Files::writablePath();
     const std::string path = dir + kFileName;
-    removeStaleTemporaries(dir);
+    // Leftovers of interrupted saves; the real file never depends on them.
+    Files::removeStaleTemporaries(dir, std::string(kFileName) + ".tmp-");
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return;  // nothing stored yet
     if (!S_ISREG(st.st_mode)) {

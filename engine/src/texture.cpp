@@ -256,6 +256,29 @@ void TextureCache::finishLoading() {
 #endif
 }
 
+size_t TextureCache::uploadReady(size_t byteBudget) {
+    if (pending_.empty()) return 0;
+    DecodePool& pool = DecodePool::get();
+    size_t bytes = 0, taken = 0;
+    std::vector<RefPtr<Texture>> still;
+    for (auto& t : pending_) {
+        // A texture that something drew meanwhile was finished by that draw.
+        const bool ready = !t->pending_ || pool.isDone(*t->pending_);
+        if (ready && (bytes == 0 || bytes + t->pixelBytes() <= byteBudget)) {
+            bytes += t->pixelBytes();
+            ++taken;
+            finishOne(t.get());
+        } else {
+            still.push_back(std::move(t));
+        }
+    }
+    pending_.swap(still);
+#if defined(__GLIBC__)
+    if (taken && pending_.empty()) malloc_trim(0);
+#endif
+    return taken;
+}
+
 Texture* TextureCache::find(const std::string& path) const {
     auto it = cache_.find(path);
     return it == cache_.end() ? nullptr : it->second.get();

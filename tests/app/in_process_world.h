@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/director.h"
 #include "eng/event_log.h"
@@ -22,6 +21,7 @@
 #include "eng/scheduler.h"
 #include "eng/settings.h"
 #include "eng/texture.h"
+#include "screens/ScreenRegistry.h"
 
 class InProcessWorld : public ::testing::Test {
 public:

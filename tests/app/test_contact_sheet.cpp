@@ -8,11 +8,11 @@
 #include <set>
 #include <sstream>
 
-#include "app/ScreenRegistry.h"
 #include "app/Script.h"
 #include "app_test_support.h"
 #include "eng/image.h"
 #include "screens/Placeholders.h"
+#include "screens/ScreenRegistry.h"
 
 namespace {
 

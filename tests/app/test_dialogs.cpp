@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
 #include "app_test_support.h"
 #include "eng/audio.h"
 #include "eng/director.h"
@@ -27,6 +26,7 @@
 #include "eng/texture.h"
 #include "in_process_world.h"
 #include "screens/Placeholders.h"
+#include "screens/ScreenRegistry.h"
 #include "services/CustomVar.h"
 #include "services/GlobalVar.h"
 

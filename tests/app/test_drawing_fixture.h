@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "app/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
 #include "eng/director.h"
@@ -27,6 +26,7 @@
 #include "eng/scheduler.h"
 #include "eng/settings.h"
 #include "in_process_world.h"
+#include "screens/ScreenRegistry.h"
 #include "services/CustomVar.h"
 #include "services/VornaUserData.h"
 

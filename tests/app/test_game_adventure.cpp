@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
 #include "app_test_support.h"
 #include "eng/audio.h"
 #include "eng/director.h"
@@ -31,6 +30,7 @@
 #include "games/SceneGameLambAdventure.h"
 #include "in_process_world.h"
 #include "screens/Placeholders.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 
 namespace {

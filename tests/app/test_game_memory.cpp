@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
 #include "app_test_support.h"
 #include "eng/audio.h"
 #include "eng/director.h"
@@ -19,6 +18,7 @@
 #include "eng/platform.h"
 #include "eng/scheduler.h"
 #include "games/SceneGameMemory.h"
+#include "screens/ScreenRegistry.h"
 
 namespace {
 

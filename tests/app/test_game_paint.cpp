@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
 #include "app_test_support.h"
 #include "eng/audio.h"
 #include "eng/director.h"
@@ -26,6 +25,7 @@
 #include "eng/sprite.h"
 #include "games/SceneGamePaintTheLamb.h"
 #include "in_process_world.h"
+#include "screens/ScreenRegistry.h"
 #include "services/GlobalVar.h"
 
 namespace {

@@ -63,10 +63,9 @@ TEST(ScreenLifecycle, TheBackKeyDoesExactlyWhatTheCloseButtonDoes) {
     }
 }
 
-// The results screen is left out: its buttons and back key do not test `frozen`.
+// The results screen too, whose buttons and back key leave even while it is frozen.
 TEST(ScreenLifecycle, ADoublePressLeavesOnce) {
     for (const auto& c : kScreens) {
-        if (std::string(c.screen) == "SceneResults") continue;
         SCOPED_TRACE(c.screen);
         auto r = apptest::runPimmy(
             "life-double",

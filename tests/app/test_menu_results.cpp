@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 #include "app_test_support.h"
 #include "screens/Placeholders.h"
 
@@ -174,23 +174,29 @@ TEST(SceneMenu, EachButtonAndTheBackKeyLeaveDirectlyToTheirScreen) {
     }
 }
 
-TEST(SceneMenu, SongButtonLeavesEvenRightAfterAnotherButtonInTheSameFrame) {
+// The song button and the back key work while the menu is frozen, but only until it has
+// begun leaving: of two ways out in one frame the first is taken, once.
+TEST(SceneMenu, TheFirstWayOutInAFrameIsTakenAndNoOther) {
     struct Case {
         std::string taps;
         const char* screen;
     } cases[] = {
-        {std::string(kTapGame) + kTapSong, "Lagu6Wollimo"},        // the song does not test frozen
-        {std::string(kTapGame) + kTapParents, "SceneDialogGame"},  // a navigating button does
+        {std::string(kTapGame) + kTapSong, "SceneDialogGame"},
+        {std::string(kTapGame) + kTapParents, "SceneDialogGame"},
         {std::string(kTapSong) + kTapGame, "Lagu6Wollimo"},
-        {std::string("key back\n") + kTapSong, "Lagu6Wollimo"},
+        {std::string("key back\n") + kTapSong, "SceneDialogExit"},
+        {std::string(kTapSong) + "key back\n", "Lagu6Wollimo"},
     };
     for (const Case& c : cases) {
-        RunLog r = runMenu("menu-sameframe", "wait 1.0\n" + c.taps + "wait 0.1\ndump d.json\n", "", false);
+        RunLog r = runMenu("menu-sameframe", "wait 1.0\n" + c.taps + "wait 0.6\ndump d.json\n", "", false);
         ASSERT_EQ(r.exitCode, 0) << r.output;
         Dump d(r.read("d.json"));
         ASSERT_TRUE(d.ok());
         EXPECT_EQ(d.screen(), c.screen) << c.taps;
-        EXPECT_TRUE(scenes(r).back().has(quoted("to", c.screen))) << c.taps;
+        auto s = r.ofKind("scene", [](const apptest::Event& e) { return e.t >= 1.0; });
+        ASSERT_EQ(s.size(), 1u) << c.taps;
+        EXPECT_TRUE(s.back().has(quoted("to", c.screen))) << c.taps;
+        EXPECT_EQ(effects(r, "sfx/touch").size(), 1u) << c.taps;
     }
 }
 

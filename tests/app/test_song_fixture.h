@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ScreenRegistry.h"
 #include "eng/audio.h"
 #include "eng/director.h"
 #include "eng/event_log.h"
@@ -20,6 +19,7 @@
 #include "eng/scheduler.h"
 #include "eng/settings.h"
 #include "in_process_world.h"
+#include "screens/ScreenRegistry.h"
 #include "song/Lagu6Wollimo.h"
 
 class SongFixture : public InProcessWorld {

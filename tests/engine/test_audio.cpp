@@ -571,6 +571,31 @@ TEST_F(AudioDeviceTest, MusicStateFollowsTheDevice) {
     EXPECT_FLOAT_EQ(a.getBackgroundMusicVolume(), 0.4f);
 }
 
+// Effects are decoded on workers: one played before its decode is in plays once it is, one
+// stopped meanwhile never starts, a preloaded one plays like any other, and a broken file is
+// logged and plays nothing, as before.
+TEST_F(AudioDeviceTest, EffectsDecodedOnWorkersStartWhenReadyAndAStopMeanwhileHolds) {
+    Audio& a = Audio::get();
+    writeFile(root_ + "/sfx/first.wav", wavFile(1.5));
+    writeFile(root_ + "/sfx/early.wav", wavFile(1.5));
+    writeFile(root_ + "/sfx/broken.wav", "RIFF....WAVEfmt nonsense");
+    a.preloadEffect("sfx/early.wav");
+    unsigned stopped = play("sfx/first.wav", true);
+    a.stopEffect(stopped);
+    unsigned first = play("sfx/first.wav", true);
+    EXPECT_TRUE(a.isEffectPlaying(first));
+    unsigned early = play("sfx/early.wav", true);
+    EXPECT_TRUE(a.isEffectPlaying(early));
+    unsigned broken = play("sfx/broken.wav");
+    EXPECT_TRUE(eventually([&] { return !a.isEffectPlaying(broken); })) << "a broken sound plays nothing";
+    for (int i = 0; i < 5; ++i) Audio::advance(1.0 / 60);
+    const std::vector<unsigned> playing = a.playingEffects();
+    EXPECT_EQ(playing, (std::vector<unsigned>{first, early}));
+    EXPECT_FALSE(a.isEffectPlaying(stopped));
+    a.stopAllEffects();
+    EXPECT_TRUE(a.playingEffects().empty());
+}
+
 TEST_F(AudioDeviceTest, MissingSoundStillGetsAFreshIdAndIsReported) {
     unsigned before = play("sfx/long.ogg");
     unsigned id = play("sfx/none.ogg");

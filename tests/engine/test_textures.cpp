@@ -238,6 +238,38 @@ TEST_F(TextureFixture, AScreenChangeReleasesOnlyThePicturesNothingUsesAnyMore) {
     EXPECT_NE(TextureCache::get().find(shared), nullptr);
 }
 
+// --- A screen built behind a fade ---
+
+// The next screen's pictures are not waited for in the frame that builds it: they decode on
+// the workers while the leaving screen fades out and are all there, with their own pixels,
+// when the new screen is first shown. Without a fade they are there at once.
+TEST_F(TextureFixture, PicturesOfAScreenBuiltBehindAFadeAreReadyWhenItIsFirstShown) {
+    std::vector<std::string> paths;
+    std::vector<Image> images;
+    for (int k = 0; k < 6; ++k) {
+        images.push_back(pattern(300 + k, 200, 10 + k));
+        paths.push_back(write("next" + std::to_string(k) + ".png", images.back()));
+    }
+    std::string first = write("first.png", pattern(8, 8, 1));
+    Director::get().runWithScene(sceneOf({first}));
+    Director::get().step(1.0 / 60);
+    EXPECT_EQ(TextureCache::get().pendingCount(), 0u) << "a screen without a fade is ready at once";
+
+    Director::get().replaceScene(sceneOf(paths), 0.5f);
+    EXPECT_GT(TextureCache::get().pendingCount(), 0u) << "the build frame does not wait for the decodes";
+    // Half the fade: the leaving screen is dark and gone, the new one is drawn.
+    for (int i = 0; i < 15; ++i) Director::get().step(1.0 / 60);
+    Director::get().drawFrame();
+    EXPECT_EQ(TextureCache::get().pendingCount(), 0u);
+    for (size_t k = 0; k < paths.size(); ++k) {
+        Texture* t = TextureCache::get().find(paths[k]);
+        ASSERT_NE(t, nullptr);
+        EXPECT_FALSE(t->isDecoding());
+        t->setKeepsPixels(true);
+        EXPECT_EQ(t->pixels(), images[k].rgba) << paths[k];
+    }
+}
+
 // --- Bad files ---
 
 TEST_F(TextureFixture, APictureBrokenAfterItsHeaderIsReportedAndDrawsNothing) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "eng/backend.h"
 #include "eng/files.h"
@@ -167,4 +168,64 @@ TEST_F(RenderTextureTest, SaveFailureIsLoggedAndStillCompletes) {
     step();
     EXPECT_EQ(calls, 1);
     Files::setWritablePath("");
+}
+
+// The save on a worker: the call returns before the completion; the frame loop runs the
+// completion once, on the main thread, after the write (whether it was written); wait() gives
+// the same answer and never runs the completion twice.
+TEST_F(RenderTextureTest, ABackgroundSaveCompletesOnceOnTheMainThreadAfterTheWrite) {
+    char tmpl[] = "/tmp/pimmy-rt-XXXXXX";
+    std::string dir = ::mkdtemp(tmpl);
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool written;
+    } cases[] = {{"a writable folder", dir, true}, {"a folder that cannot be written", "/proc/pimmy-cannot-write", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files::setWritablePath(c.folder);
+        RenderTexture* rt = RenderTexture::create(64, 64);
+        rt->drawNode(redSquare(8, 8));
+        int calls = 0;
+        bool reported = !c.written;
+        std::thread::id ranOn;
+        auto save = rt->saveInBackground("MimboPimmyColoring-7.png", true, [&](bool written) {
+            ++calls;
+            reported = written;
+            ranOn = std::this_thread::get_id();
+        });
+        ASSERT_TRUE(save);
+        EXPECT_EQ(calls, 0) << "not within the call";
+        // Frames go on while the worker writes; the loop is bounded by a count, not a clock.
+        for (int i = 0; i < 2000 && !save->completed(); ++i) {
+            step();
+            if (!save->completed()) ::usleep(1000);
+        }
+        ASSERT_TRUE(save->completed());
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(reported, c.written);
+        EXPECT_EQ(ranOn, std::this_thread::get_id());
+        EXPECT_EQ(save->wait(), c.written);
+        step(3);
+        EXPECT_EQ(calls, 1);
+        auto img = loadImageFile(c.folder + "/MimboPimmyColoring-7.png");
+        ASSERT_EQ(bool(img), c.written);
+        if (img) expectPixel(*img, 10, 10, {255, 0, 0, 255}, "saved square");
+    }
+    // A save waited for before any frame: the file is there when the wait returns, and the
+    // completion follows on the next frame, once.
+    Files::setWritablePath(dir);
+    RenderTexture* rt = RenderTexture::create(8, 8);
+    int calls = 0;
+    auto save = rt->saveInBackground("waited.png", false, [&](bool) { ++calls; });
+    EXPECT_TRUE(save->wait());
+    EXPECT_TRUE(Files::isFileExist(dir + "/waited.png"));
+    EXPECT_EQ(calls, 0);
+    step();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(save->wait());
+    step(3);
+    EXPECT_EQ(calls, 1);
+    Files::setWritablePath("");
+    std::system(("rm -rf '" + dir + "'").c_str());
 }

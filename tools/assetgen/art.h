@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 
@@ -80,6 +81,11 @@ constexpr double kPimmyPigtailLean = 28;  // degrees outwards from hanging strai
 void pimmyPigtail(Canvas& c, double x, double y, double r, double angleDeg);
 // Her bow, on the crown of a head of radius r centred on (cx, cy).
 void pimmyBow(Canvas& c, double cx, double cy, double r);
+// Her shapes as paths (y down), for line art that traces the same figure.
+void pathPimmyPigtail(cairo_t* cr, double x, double y, double r, double angleDeg);
+void pathPimmyHair(cairo_t* cr, double cx, double cy, double r);
+void pathPimmyBow(cairo_t* cr, double cx, double cy, double r);
+void pathPimmyDress(cairo_t* cr, double cx, double top, double r);
 
 // --- The lamb ---
 struct LambLook {
@@ -89,13 +95,39 @@ struct LambLook {
     bool eyesClosed = false;
     bool smile = true;
     double legSwing = 0;  // -1..1, front and back legs apart for walking
+    double turn = 0;      // -1 looks left .. 1 right; 0 takes it from facingRight
 };
 // A lamb whose body is `width` px wide, its wool centred on (cx, cy); the
 // whole figure spans about 1.35 x width across and 1.1 x width down.
 void lamb(Canvas& c, double cx, double cy, double width, const LambLook& look = {});
 void lambWool(Canvas& c, double cx, double cy, double w, double h, const LambLook& look = {});
+// The fleece's shapes, one ellipse and the puffs round its rim (bigger along its back), and the
+// same as one path (for outlines); yUp for frames whose y runs up.
+struct FleeceShape {
+    double x, y, rx, ry;
+};
+std::vector<FleeceShape> fleeceShapes(double cx, double cy, double w, double h, bool yUp = false);
+void pathFleece(cairo_t* cr, double cx, double cy, double w, double h, bool yUp = false);
 void lambHead(Canvas& c, double cx, double cy, double size, const LambLook& look = {});
 void lambLeg(Canvas& c, double topX, double topY, double w, double len);
+// The lamb's ear (side -1 left, 1 right) and crown tuft on a head of size s, as paths.
+void pathLambEar(cairo_t* cr, double cx, double cy, double s, double side, double turn);
+void pathLambTuft(cairo_t* cr, double cx, double cy, double s);
+// A leg from (x0, y0) to its hoof at (x1, y1), `width` across: every lamb's legs are these.
+void lambLimb(Canvas& c, double x0, double y0, double x1, double y1, double width);
+
+// The lamb in each of its poses, all from the parts above: standing side on (every screen's
+// walking lamb), standing facing us, sitting facing us with its hind hooves forward, in the air
+// with its legs stretched, sitting in a foamy tub, and dressed up in a party hat and bow tie.
+// Its hooves (or the tub's foot) rest at baseY; `width` is the fleece's width.
+enum class LambPose { Side, Front, Sitting, Jumping, Bath, Dressed };
+void lambPosed(Canvas& c, double cx, double baseY, double width, LambPose pose, const LambLook& look = {});
+
+// The model sheet: Pimmy's and the lamb's poses side by side, so they read as one family. It is
+// written beside the asset tree, not shipped.
+constexpr int kModelSheetW = 1800, kModelSheetH = 760;
+void drawModelSheet(Canvas& c);
+void writeModelSheet(const std::string& path);  // throws AssetError when it cannot
 
 // --- Scenery (no outlines on sky and distant shapes) ---
 void sky(Canvas& c, double x, double y, double w, double h);

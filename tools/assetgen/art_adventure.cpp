@@ -151,17 +151,17 @@ void frontWater(Canvas& c) {
 // A wooden crate: a frame of darker boards with a cross brace, nails at the corners.
 void woodBox(Canvas& c) {
     const double w = c.width(), h = c.height();
-    roundRect(c, 3, 3, w - 6, h - 6, 8, Fill::soft(pal::wood));
+    roundRect(c, 4, 4, w - 8, h - 8, 8, Fill::soft(pal::wood));
     Colour dark = shade(pal::wood, -0.22);
     for (double y : {h * 0.36, h * 0.64})
         stroke(
             c, [=](cairo_t* cr) { cairo_move_to(cr, 14, y), cairo_line_to(cr, w - 14, y); }, 2.5,
             withAlpha(dark, 0.7));
-    roundRect(c, 3, 3, 18, h - 6, 6, Fill::soft(dark));
-    roundRect(c, w - 21, 3, 18, h - 6, 6, Fill::soft(dark));
+    roundRect(c, 4, 4, 18, h - 8, 6, Fill::soft(dark));
+    roundRect(c, w - 22, 4, 18, h - 8, 6, Fill::soft(dark));
     stroke(
         c, [=](cairo_t* cr) { cairo_move_to(cr, 24, h - 12), cairo_line_to(cr, w - 24, 12); }, 9, dark);
-    roundRect(c, 3, 3, w - 6, h - 6, 8, Fill::none());
+    roundRect(c, 4, 4, w - 8, h - 8, 8, Fill::none());
     for (double x : {12.0, w - 12})
         for (double y : {13.0, h - 13}) circle(c, x, y, 2.6, Fill::solid(rgb(0x5a3a20)), Line::none());
     // The top board catches the light.
@@ -281,17 +281,12 @@ Sound mudSound() {
     return s;
 }
 
-Sound baa() {
-    VoiceStyle lamb;
-    lamb.pitch = 90;
-    lamb.range = 90;
-    lamb.wordsPerMinute = 120;
-    return speak("Baa-aa!", lamb);
-}
-
 const Register adventureArt([] {
     const std::string dir = "gfx/SceneGameLambAdventure/";
+    meets(dir + "Background.png", kAllEdges);  // full bleed
     image(dir + "Background.png", kTile, 768, skyStrip);
+    for (const char* strip : {"Gunung.png", "Air2Belakang.png", "Air1Depan.png"})
+        meets(dir + strip, kSides | kBottom);  // strips that tile sideways, down to the screen's bottom
     image(dir + "Gunung.png", kTile, 538, mountainStrip);  // y 269: from the bottom up to 538
     image(dir + "Air2Belakang.png", kTile, 228, backWater);
     image(dir + "Air1Depan.png", kTile, 228, frontWater);
@@ -315,7 +310,7 @@ const Register adventureSounds([] {
     sound("sfx/title_bermain6.ogg", [] { return speak("Lamb adventure! Jump, little lamb!"); });
     sound("sfx/jump.ogg", jumpSound);
     sound("sfx/lumpur.ogg", mudSound);
-    sound("sfx/domba.ogg", baa);
+    sound("sfx/domba.ogg", [] { return bleat(); });
 });
 
 }  // namespace

@@ -18,8 +18,8 @@ const Register particleArt([] {
     image("gfx/PartikelTitle.png", 32, 32, [](Canvas& c) { softGlow(c); });
 
     image("gfx/SceneSplash/Partikel1.png", 32, 32, [](Canvas& c) {
-        glow(c, 16, 16, 16, withAlpha(pal::white, 0.45));
-        star(c, 16, 17, 13, Fill::solid(pal::white), Line::none());
+        glow(c, 16, 16, 13, withAlpha(pal::white, 0.45));
+        star(c, 16, 16.5, 12, Fill::solid(pal::white), Line::none());
     });
     image("gfx/SceneSplash/Partikel2.png", 32, 32, [](Canvas& c) { softGlow(c); });
     image("gfx/SceneSplash/Partikel3.png", 32, 32, [](Canvas& c) {

@@ -74,7 +74,7 @@ void mud(Canvas& c, unsigned seed) {
     parts.push_back({[=](cairo_t* cr) { pathEllipse(cr, w / 2, h / 2, w * 0.3, h * 0.28); }, fill});
     for (int i = 0; i < 6; ++i) {
         double a = i * M_PI / 3 + rng.range(-0.3, 0.3);
-        double r = rng.range(0.12, 0.18) * w;
+        double r = rng.range(0.12, 0.18) * std::min(w, h);  // lumps stay inside the splat's canvas
         double px = w / 2 + std::cos(a) * w * 0.25, py = h / 2 + std::sin(a) * h * 0.22;
         parts.push_back({[=](cairo_t* cr) { pathCircle(cr, px, py, r); }, fill});
     }
@@ -119,12 +119,12 @@ void drops(Canvas& c) {
 }
 
 void bubble(Canvas& c) {
-    const double r = c.width() / 2 - 3;
-    glow(c, r + 3, r + 3, r, withAlpha(rgb(0xd8f1ff), 0.35));
-    circle(c, r + 3, r + 3, r, Fill::solid(withAlpha(rgb(0xe8f7ff), 0.25)),
+    const double m = 4.5, r = c.width() / 2 - m;  // the rim's outer half clear of the edge
+    glow(c, r + m, r + m, r, withAlpha(rgb(0xd8f1ff), 0.35));
+    circle(c, r + m, r + m, r, Fill::solid(withAlpha(rgb(0xe8f7ff), 0.25)),
            Line::of(3, withAlpha(rgb(0x8fd3ff), 0.9)));
     shape(
-        c, [=](cairo_t* cr) { cairo_arc(cr, r + 3, r + 3, r * 0.72, M_PI * 1.1, M_PI * 1.45); }, Fill::none(),
+        c, [=](cairo_t* cr) { cairo_arc(cr, r + m, r + m, r * 0.72, M_PI * 1.1, M_PI * 1.45); }, Fill::none(),
         Line::of(4, withAlpha(pal::white, 0.9)));
     circle(c, r * 1.5, r * 0.55, r * 0.1, Fill::solid(withAlpha(pal::pink, 0.6)), Line::none());
 }
@@ -134,7 +134,7 @@ void bubble(Canvas& c) {
 void soapBar(Canvas& c) {
     roundRect(c, 10, 22, 100, 54, 22, Fill::soft(pal::pink));
     roundRect(c, 24, 30, 72, 24, 12, Fill::solid(withAlpha(pal::white, 0.35)), Line::none());
-    for (auto b : {std::array<double, 3>{28, 18, 10}, {48, 10, 8}, {90, 16, 11}})
+    for (auto b : {std::array<double, 3>{28, 20, 10}, {48, 14, 8}, {90, 18, 11}})
         circle(c, b[0], b[1], b[2], Fill::solid(withAlpha(pal::white, 0.6)), Line::of(2.5, rgb(0x8fc4e0)));
 }
 
@@ -162,7 +162,7 @@ void showerPicture(Canvas& c) {
     for (int i = 0; i < 26; ++i) {
         const double a = rng.range(0, 2 * M_PI), d = rng.range(hr + 10, hr + 44);
         const double x = hx + d * std::cos(a), y = hy + d * std::sin(a);
-        if (x < 4 || x > 196 || y < 6) continue;
+        if (x < 12 || x > 188 || y < 12) continue;  // whole drops only
         Saved r(c);
         cairo_translate(c.cr(), x, y);
         cairo_rotate(c.cr(), a + M_PI / 2);
@@ -188,8 +188,8 @@ void stream(Canvas& c) {
 
 // The tools panel: a board on the left whose top stays clear of the home button.
 void toolsPanel(Canvas& c) {
-    roundRect(c, -40, 54, 190, 546, 34, Fill::soft(rgb(0x8fd8c8)), Line::of(6, pal::outline));
-    roundRect(c, -30, 66, 166, 522, 26, Fill::none(), Line::of(3, withAlpha(pal::white, 0.7)));
+    roundRect(c, -40, 54, 190, 540, 34, Fill::soft(rgb(0x8fd8c8)), Line::of(6, pal::outline));
+    roundRect(c, -30, 66, 166, 516, 26, Fill::none(), Line::of(3, withAlpha(pal::white, 0.7)));
 }
 
 using Sign = std::function<void(Canvas&, double, double, double)>;
@@ -246,6 +246,7 @@ void shirtSign(Canvas& c, double x, double y, double s) {
 
 const Register bathArt([] {
     const std::string dir = "gfx/SceneGameDayCare1/";
+    meets(dir + "Background.png", kAllEdges);  // full bleed
     image(dir + "Background.png", 1024, 768, bathroom);
     for (int i = 1; i <= 4; ++i)
         image(dir + "NodaKotor" + std::to_string(i) + ".png", 56 + 6 * i, 52 + 2 * (i % 3),
@@ -255,8 +256,10 @@ const Register bathArt([] {
     image(dir + "Gelembung1.png", 64, 64, bubble);
     image(dir + "Sabun.png", 120, 84, soapBar);
     image(dir + "Handuk.png", 130, 110, foldedTowel);
+    meets(dir + "Shower.png", kBottom);  // its pipe runs on below the screen
     image(dir + "Shower.png", 200, 860, showerPicture);
     image(dir + "ShowerAir.png", 220, 200, stream);
+    meets(dir + "PanelAlatMandi.png", kLeft);  // slides in from the screen's left edge
     image(dir + "PanelAlatMandi.png", 160, 600, toolsPanel);
     signButton(dir + "ButtonDayCareSabun.png", pal::pink, soapSign);
     signButton(dir + "ButtonDayCareSikat.png", pal::blue, brushSign);

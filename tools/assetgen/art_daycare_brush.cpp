@@ -45,14 +45,32 @@ void tooth(Canvas& c, double x, double top, double w, double h, bool upper) {
 }
 
 void mouth(Canvas& c) {
-    // The face round the mouth, dark like the lamb's, with rosy cheeks.
-    rect(c, 0, 0, 1024, 768, Fill::vertical(shade(pal::lambFace, 0.15), shade(pal::lambFace, -0.1)),
-         Line::none());
-    for (double x : {90.0, 934.0})
-        ellipse(c, x, Y(420), 70, 44, Fill::solid(withAlpha(pal::cheek, 0.5)), Line::none());
+    // The lamb's own face round its open mouth, seen close up: its dark face, the woolly fringe
+    // across the top, an ear at each side, its nose above the lips and rosy cheeks by the corners
+    // of the mouth, so the child sees whose teeth these are.
+    const Colour face = pal::lambFace;
+    rect(c, 0, 0, 1024, 768, Fill::vertical(shade(face, 0.15), shade(face, -0.1)), Line::none());
+    for (int side = -1; side <= 1; side += 2) {
+        const double ex = 512 + side * 520, ey = 150;
+        ellipse(c, ex, ey, 120, 56, Fill::soft(face), Line::outline(), side * 28);
+        ellipse(c, ex - side * 10, ey + 4, 78, 30, Fill::solid(rgb(0xf4a6b0)), Line::none(), side * 28);
+    }
+    {
+        std::vector<Part> fringe;
+        for (int i = 0; i < 9; ++i) {
+            const double x = 112 + i * 100, y = -6 + (i % 2) * 14, r = 58 + (i % 3) * 6;
+            fringe.push_back({[=](cairo_t* cr) { pathCircle(cr, x, y, r); }, Fill::soft(pal::wool)});
+        }
+        compound(c, fringe);
+    }
+    for (double x : {92.0, 932.0})
+        ellipse(c, x, Y(110), 64, 40, Fill::solid(withAlpha(pal::cheek, 0.6)), Line::none());
     // Lips and the inside of the mouth.
     ellipse(c, 512, Y(410), 470, 300, Fill::soft(rgb(0xd96b7c)));
     ellipse(c, 512, Y(410), 438, 270, Fill::vertical(shade(kMouth, -0.25), kMouth));
+    // Its nose, just above the top lip.
+    ellipse(c, 512, 60, 46, 24, Fill::vertical(rgb(0x4a3a34), rgb(0x2e2420)));
+    ellipse(c, 498, 53, 12, 6, Fill::solid(withAlpha(pal::white, 0.45)), Line::none());
     // The tongue below.
     ellipse(c, 512, Y(300), 250, 110, Fill::vertical(rgb(0xff8a9a), rgb(0xe8606f)));
     stroke(
@@ -87,7 +105,7 @@ void bit(Canvas& c, int i) {
     std::vector<Part> parts;
     for (int k = 0; k < 4; ++k) {
         double px = w / 2 + rng.range(-w * 0.18, w * 0.18), py = h / 2 + rng.range(-h * 0.16, h * 0.16);
-        double r = rng.range(0.2, 0.28) * w;
+        double r = rng.range(0.16, 0.22) * h;  // lumps stay inside the bit's canvas
         parts.push_back({[=](cairo_t* cr) { pathCircle(cr, px, py, r); }, Fill::soft(col)});
     }
     compound(c, parts, Line::of(3, shade(col, -0.45)));
@@ -118,6 +136,7 @@ void foamPuff(Canvas& c) {
 }
 
 const Register brushArt([] {
+    meets("gfx/SceneGameDayCare2/Gambar1.png", kAllEdges);  // full bleed
     image("gfx/SceneGameDayCare2/Gambar1.png", 1024, 768, mouth);
     for (int i = 0; i < 8; ++i)
         image("gfx/SceneGameDayCare2/Kotoran" + std::to_string(i + 1) + ".png", 54, 46,

@@ -39,7 +39,7 @@ void topHat(Canvas& c, const Place& P) {
 
 void partyHat(Canvas& c, const Place& P) {
     const double x = P.x(dc::kHeadTop.x);
-    const double base = P.y(kBrimY - 2), tip = P.y(kBrimY + 140);
+    const double base = P.y(kBrimY - 2), tip = P.y(kBrimY + 124);  // its pompom clear of the top
     auto cone = [=](cairo_t* cr) {
         pathRoundPolygon(cr, {x - P.len(70), base, x + P.len(70), base, x, tip}, 8);
     };
@@ -55,7 +55,7 @@ void partyHat(Canvas& c, const Place& P) {
         }
     }
     shape(c, cone, Fill::none());
-    circle(c, x, tip - 6, 18, Fill::soft(pal::pink));
+    circle(c, x, tip - 6, 16, Fill::soft(pal::pink));
 }
 
 void crown(Canvas& c, const Place& P) {
@@ -79,7 +79,7 @@ void crown(Canvas& c, const Place& P) {
 
 void sunHat(Canvas& c, const Place& P) {
     const double x = P.x(dc::kHeadTop.x);
-    ellipse(c, x, P.y(kBrimY + 4), P.len(135), 26, Fill::soft(rgb(0xf6d27a)));
+    ellipse(c, x, P.y(kBrimY + 4), P.len(128), 26, Fill::soft(rgb(0xf6d27a)));
     shape(
         c, [=](cairo_t* cr) { pathRoundRect(cr, x - P.len(64), P.y(kBrimY + 84), P.len(128), 84, 40); },
         Fill::soft(rgb(0xf6d27a)));
@@ -295,6 +295,9 @@ const Register dressUpArt([] {
         });
     }
 
+    // One of five overlapping copies: its outlined left edge and the edges under the other copies
+    // all meet something.
+    meets(std::string(dir) + "PanelDressUp.png", kAllEdges);
     image(std::string(dir) + "PanelDressUp.png", 200, 448, panelBoard);
     signButton(std::string(dir) + "ButtonDressUpTopi.png", 92, pal::red, hatSign);
     signButton(std::string(dir) + "ButtonDressUpKacamata.png", 92, pal::violet, glassesSign);

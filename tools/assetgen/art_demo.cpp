@@ -6,7 +6,7 @@ namespace {
 using namespace ag;
 
 const Register demoArt([] {
-    image("gfx/demo/Lamb.png", 200, 160, [](Canvas& c) { lamb(c, 84, 80, 136); });
+    image("gfx/demo/Lamb.png", 200, 160, [](Canvas& c) { lamb(c, 84, 80, 124); });
 
     image("gfx/demo/Star.png", 64, 64, [](Canvas& c) {
         star(c, 32, 34, 28, Fill::vertical(rgb(0xffe36e), pal::orange));
@@ -16,6 +16,7 @@ const Register demoArt([] {
 
     buttonPair("gfx/demo/Button", 160, 160, pal::green, Picto::Play);
 
+    meets("gfx/demo/Background.png", kAllEdges);  // full bleed
     image("gfx/demo/Background.png", 1024, 768, [](Canvas& c) { farmBackground(c, 7); });
 });
 

@@ -169,13 +169,13 @@ void sticker(Canvas& c, int n) {
     const double w = c.width(), h = c.height(), cx = w / 2, cy = h / 2;
     switch (n) {
         case 1:
-            lamb(c, cx, cy - 6, 150);
+            lamb(c, cx - 8, cy - 6, 130);
             break;
         case 2:
             pimmy(c, cx, h - 8, h - 20);
             break;
         case 3:
-            sun(c, cx, cy, 70);
+            sun(c, cx, cy, 52);  // its glow fades out inside the sticker
             break;
         case 4:
             stroke(
@@ -198,7 +198,7 @@ void sticker(Canvas& c, int n) {
             pig(c, cx, cy + 10, 90);
             break;
         case 8:
-            tree(c, cx, h - 10, h - 24);
+            tree(c, cx, h - 12, h - 40);
             break;
         case 9:
             balloon(c, cx, cy - 40, 62, pal::blue);
@@ -311,12 +311,10 @@ void paperBall(Canvas& c) {
     }
 }
 
-// Drawing paper: white, with the faintest dots, so a tint shows the colour itself.
+// Drawing paper: plain white, so a tint shows the colour itself and a filled background (and the
+// saved picture) shows no pattern through it.
 void paper(Canvas& c) {
-    const double w = c.width(), h = c.height();
-    rect(c, 0, 0, w, h, Fill::solid(pal::white), Line::none());
-    for (double y = 24; y < h; y += 48)
-        for (double x = 24; x < w; x += 48) circle(c, x, y, 2, Fill::solid(rgb(0xeeeeee)), Line::none());
+    rect(c, 0, 0, c.width(), c.height(), Fill::solid(pal::white), Line::none());
 }
 
 void chooserBackground(Canvas& c) {
@@ -332,11 +330,15 @@ void chooserBackground(Canvas& c) {
 
 const Register drawingArt([] {
     // The coloring book.
+    meets("gfx/SceneGameColoringBooks/Background.png", kAllEdges);  // full bleed
     image("gfx/SceneGameColoringBooks/Background.png", 1024, 768, paper);
     image("gfx/SceneGameColoringBooks/PanelButton.png", 148, 768, [](Canvas& c) { board(c, 16); });
     image("gfx/SceneGameColoringBooks/PanelCrayon.png", 870, 148, [](Canvas& c) { board(c, 16); });
-    for (int size : {10, 20, 30})
+    for (int size : {10, 20, 30}) {
+        // A stamp is a disc as wide as the stroke: its round edge touches all four sides.
+        meets(numbered("gfx/SceneGameColoringBooks/dot%d.png", size), kAllEdges);
         image(numbered("gfx/SceneGameColoringBooks/dot%d.png", size), size, size, dotImage);
+    }
     buttonPair("gfx/SceneGameColoringBooks/ButtonCamera", 110, 110, pal::violet, Picto::Camera);
     buttonPair("gfx/SceneGameColoringBooks/ButtonEraser", 110, 110, pal::pink, eraser());
     singleButton("gfx/SceneGameColoringBooks/Button0.png", 110, pal::blue, dotSize(7));
@@ -356,13 +358,16 @@ const Register drawingArt([] {
               [k](Canvas& c) { crayon(c, paletteColour(k)); });
 
     // The picture chooser (its thumbnails are drawn with the pictures).
+    meets("gfx/SceneGameColoringBookPilihGambar/Background.png", kAllEdges);  // full bleed
     image("gfx/SceneGameColoringBookPilihGambar/Background.png", 1024, 768, chooserBackground);
     image("gfx/SceneGameColoringBookPilihGambar/Box.png", 820, 500, [](Canvas& c) { board(c, 22); });
 
     // The sticker book.
-    for (int n = 1; n <= 5; ++n)
+    for (int n = 1; n <= 5; ++n) {
+        meets(numbered("gfx/SceneGameStickerBooks/BG%d.png", n), kAllEdges);  // full bleed
         image(numbered("gfx/SceneGameStickerBooks/BG%d.png", n), 1024, 768,
               [n](Canvas& c) { stickerBackground(c, n); });
+    }
     image("gfx/SceneGameStickerBooks/PanelBrush.png", 870, 148, [](Canvas& c) { board(c, 16); });
     image("gfx/SceneGameStickerBooks/PanelButton.png", 148, 768, [](Canvas& c) { board(c, 16); });
     for (int k = 0; k < 36; ++k)
@@ -409,14 +414,17 @@ Sound paperTear() {
 }
 
 // A crayon on paper: soft scratchy noise with a slow wobble, ending where it starts so it loops.
+// A crayon on paper: a soft, waxy rasp that swells with each stroke, looping with no seam.
 Sound scribble() {
-    Sound s = noise(0.8, 111, 900, 5000, 0, 0, 0, 0.5);
+    const double seconds = 0.8, overlap = 0.1;
+    Sound s = noise(seconds + overlap, 111, 500, 2200, 0, 0, 0, 0.5);
+    lowpass(s, 2600);
     for (size_t i = 0; i < s.samples.size(); ++i) {
         double t = double(i) / kRate;
-        s.samples[i] = float(s.samples[i] * (0.55 + 0.45 * std::sin(2 * M_PI * 5 * t - M_PI / 2)) * 0.5 +
-                             s.samples[i] * 0.25);
+        s.samples[i] *= float(0.6 + 0.4 * std::sin(2 * M_PI * 5 * t - M_PI / 2));
     }
-    fadeEdges(s, 0.01, 0.01);
+    foldIntoLoop(s, overlap);
+    s.kind = SoundKind::Texture;
     return s;
 }
 

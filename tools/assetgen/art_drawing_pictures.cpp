@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "coloring.h"
 #include "kit.h"
 
 namespace {
@@ -65,6 +66,31 @@ PathFn flowerHead(double x, double y, double r) {
 PathFn woolCloud(double x, double y, double w, double h) {
     return [=](cairo_t* cr) { pathCloud(cr, x, y, w, h); };
 }
+// The lamb's fleece from the model sheet (y up here, so its bigger puffs ride on its back).
+PathFn fleece(double x, double y, double w, double h) {
+    return [=](cairo_t* cr) { pathFleece(cr, x, y, w, h, true); };
+}
+// A model sheet shape drawn upright in this frame: its own path runs y down about (x, y).
+PathFn upright(double x, double y, std::function<void(cairo_t*)> local) {
+    return [=](cairo_t* cr) {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, 1, -1);
+        local(cr);
+        cairo_set_matrix(cr, &m);
+    };
+}
+// The model's lamb head (size s, turned by `turn`) at (x, y): its face, one ear, its tuft.
+PathFn lambFaceAt(double x, double y, double s) {
+    return ell(x, y, s * 0.36, s * 0.42);
+}
+PathFn lambEarAt(double x, double y, double s, double side, double turn) {
+    return upright(x, y, [=](cairo_t* cr) { pathLambEar(cr, 0, 0, s, side, turn); });
+}
+PathFn lambTuftAt(double x, double y, double s) {
+    return upright(x, y, [=](cairo_t* cr) { pathLambTuft(cr, 0, 0, s); });
+}
 PathFn curve(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3) {
     return [=](cairo_t* cr) {
         cairo_move_to(cr, x0, y0);
@@ -105,9 +131,9 @@ Picture flowerPot() {
         {8, flowerHead(469, 590, 56)},
         {5, flowerHead(551, 577, 56)},
         {9, flowerHead(640, 587, 56)},
-        line(circ(469, 590, 14)),
-        line(circ(551, 577, 14)),
-        line(circ(640, 587, 14)),
+        dot(469, 590, 12),
+        dot(551, 577, 12),
+        dot(640, 587, 12),
         {2, poly({455, 392, 628, 392, 602, 224, 481, 224}, 10)},
         line(seg(462, 362, 622, 362)),
         {3, box(615, 252, 712, 362, 22)},
@@ -117,37 +143,51 @@ Picture flowerPot() {
     return p;
 }
 
-// 2: Pimmy's smiling face with her pigtails and dress, her lamb resting on the grass.
+// 2: Pimmy's smiling face with her pigtails, bow and dress, her lamb resting on the grass. Both are
+// traced from the model sheet's shapes.
 Picture pimmyAndLamb() {
     Picture p;
     p.centres = {{590, 504}, {674, 348}, {302, 218}, {404, 227}, {360, 226}, {389, 264}, {583, 425},
                  {628, 569}, {612, 459}, {552, 447}, {593, 547}, {540, 483}, {574, 451}, {700, 327}};
+    const double hx = 590, hy = 500, r = 56;  // her head
+    const double lx = 340, ly = 226, lw = 140;  // the lamb's fleece, facing right
+    const double ls = lw * 0.46, lhx = lx + lw * 0.5, lhy = ly + lw * 0.72 * 0.18;
     p.items = {
-        // The lamb: tail, wool, legs under it, head and ear.
-        {3, circ(300, 222, 20)},
-        line(seg(330, 200, 326, 176)),
-        line(seg(390, 200, 394, 176)),
-        {5, woolCloud(356, 222, 118, 74)},
-        {4, ell(408, 232, 24, 30, -15)},
-        {6, ell(392, 262, 16, 8, 30)},
-        dot(414, 240, 3),
-        line(curve(404, 220, 410, 214, 416, 214, 420, 220)),
-        // Pimmy: legs, dress, pocket, collar, arm, face, hair, pigtail and cheek.
-        line(seg(620, 276, 616, 232)),
-        line(seg(700, 276, 706, 232)),
-        {2, poly({560, 420, 628, 420, 775, 276, 575, 276}, 12)},
-        {14, circ(700, 327, 20)},
-        {7, ell(592, 425, 38, 13)},
-        {10, circ(548, 442, 16)},
-        line(curve(548, 458, 556, 420, 566, 400, 580, 395)),
-        {12, ell(542, 485, 14, 34)},
-        {1, circ(590, 500, 52)},
-        {8, circ(642, 566, 24)},
-        {11, poly({536, 520, 548, 556, 590, 572, 636, 556, 646, 520, 612, 540, 570, 540}, 14)},
-        {9, circ(616, 478, 11)},
-        {13, ell(584, 462, 18, 8)},
-        dot(572, 500, 5),
-        dot(608, 500, 5),
+        // The lamb: legs folded under it, tail, fleece, far ear, head, near ear, tuft.
+        line(seg(lx - 30, ly - 40, lx - 38, ly - 64)),
+        line(seg(lx + 34, ly - 40, lx + 40, ly - 64)),
+        {3, circ(lx - lw * 0.5, ly + lw * 0.07, lw * 0.09)},
+        {5, fleece(lx, ly, lw, lw * 0.72)},
+        {6, lambEarAt(lhx, lhy, ls, -1, 0.4)},
+        {4, lambFaceAt(lhx, lhy, ls)},
+        {10, lambEarAt(lhx, lhy, ls, 1, 0.4)},
+        {5, lambTuftAt(lhx, lhy, ls)},
+        dot(lhx - ls * 0.09, lhy + ls * 0.02, 4),
+        dot(lhx + ls * 0.21, lhy + ls * 0.02, 4),
+        line(curve(lhx - ls * 0.04, lhy - ls * 0.24, lhx + ls * 0.02, lhy - ls * 0.3, lhx + ls * 0.1,
+                   lhy - ls * 0.3, lhx + ls * 0.16, lhy - ls * 0.24)),
+        // Pimmy: legs, dress and collar, her pigtails behind her head, face, hair, bow, hands.
+        line(seg(hx - 18, 345, hx - 20, 300)),
+        line(seg(hx + 18, 345, hx + 20, 300)),
+        dot(hx - 24, 296, 10),
+        dot(hx + 24, 296, 10),
+        {2, upright(hx, 0, [=](cairo_t* cr) { pathPimmyDress(cr, 0, -(hy - r * 0.82), r * 1.15); })},
+        {7, ell(hx, hy - r * 1.04, r * 0.5, r * 0.17)},  // her collar, under her chin
+        {12, upright(hx, hy, [=](cairo_t* cr) { pathPimmyPigtail(cr, -r * 0.89, -r * 0.3, r, -28); })},
+        {9, upright(hx, hy, [=](cairo_t* cr) { pathPimmyPigtail(cr, r * 0.89, -r * 0.3, r, 28); })},
+        {1, circ(hx, hy, r)},
+        {11, upright(hx, hy, [=](cairo_t* cr) { pathPimmyHair(cr, 0, 0, r); })},
+        {8, upright(hx, hy, [=](cairo_t* cr) { pathPimmyBow(cr, 0, 0, r); })},
+        line(curve(hx - r * 0.6, hy - r * 1.05, hx - r * 0.9, hy - r * 1.6, hx - r * 1.1, hy - r * 1.9,
+                   hx - r * 1.2, hy - r * 2.05)),
+        line(curve(hx + r * 0.6, hy - r * 1.05, hx + r * 0.9, hy - r * 1.6, hx + r * 1.1, hy - r * 1.9,
+                   hx + r * 1.2, hy - r * 2.05)),
+        {14, circ(hx + r * 1.22, hy - r * 2.1, r * 0.2)},
+        {13, circ(hx - r * 1.22, hy - r * 2.1, r * 0.2)},
+        dot(hx - r * 0.36, hy - r * 0.14, 6),
+        dot(hx + r * 0.36, hy - r * 0.14, 6),
+        line(curve(hx - r * 0.2, hy - r * 0.42, hx - r * 0.1, hy - r * 0.56, hx + r * 0.1, hy - r * 0.56,
+                   hx + r * 0.2, hy - r * 0.42)),
     };
     return p;
 }
@@ -170,9 +210,8 @@ Picture farmHouse() {
         line(seg(562, 483, 612, 483)),
         {5, box(494, 262, 560, 380, 30)},
         dot(546, 318, 5),
-        {6, box(476, 240, 533, 262, 5)},
-        {4, box(533, 240, 590, 262, 5)},
-        line(box(770, 262, 790, 350, 4)),
+        {4, box(476, 240, 590, 262, 5)},
+        {6, box(770, 262, 790, 350, 4)},  // the tree trunk
         {10, woolCloud(780, 400, 150, 120)},
         {3, woolCloud(668, 296, 90, 70)},
         line(seg(675, 240, 675, 248)),
@@ -183,36 +222,52 @@ Picture farmHouse() {
     return p;
 }
 
-// 4: the lamb with its bell, four legs and a flower to sniff.
+// 4: the model sheet's lamb, side on: its fleece, face, ears and tuft, four legs with hooves, a
+// bell, a flower to sniff, a grassy mound, a cloud and a small flower behind.
 Picture lambPicture() {
     Picture p;
     p.centres = {{405, 531}, {536, 437}, {845, 319}, {815, 392}, {313, 438},
                  {515, 248}, {692, 292}, {494, 316}, {396, 488}, {383, 578},
                  {509, 553}, {513, 481}, {564, 247}, {683, 249}, {732, 246}};
+    const double cx = 630, cy = 410, w = 360, h = w * 0.72;
+    const double s = w * 0.46, hx = cx - w * 0.5, hy = cy + h * 0.18, turn = -0.4;
+    const double ex = hx + turn * s * 0.1;
+    auto leg = [](double x) { return box(x - 17, 205, x + 17, 330, 16); };
     p.items = {
-        line(seg(313, 420, 318, 300)),
+        {4, [](cairo_t* cr) {
+             pathRoundRect(cr, 770, 560, 110, 36, 18);
+             pathCircle(cr, 800, 596, 26);
+             pathCircle(cr, 840, 602, 32);
+         }},
+        {7, ell(640, 200, 270, 24)},
+        line(seg(860, 216, 860, 250)),
+        {8, flowerHead(860, 262, 22)},
+        dot(860, 262, 6),
+        line(seg(313, 420, 318, 210)),
         {5, flowerHead(313, 438, 40)},
-        line(circ(313, 438, 10)),
-        {6, box(500, 205, 532, 320, 10)},
-        {13, box(549, 205, 581, 320, 10)},
-        {14, box(668, 205, 700, 320, 10)},
-        {15, box(717, 205, 749, 320, 10)},
-        {3, circ(848, 322, 24)},
-        {2, woolCloud(630, 405, 380, 220)},
-        {8, circ(494, 332, 40)},
-        {7, circ(692, 305, 44)},
-        {4, circ(808, 392, 42)},
-        {10, ell(372, 572, 32, 14, 35)},
-        {11, ell(494, 560, 32, 14, -35)},
-        {1, ell(430, 520, 62, 70, -10)},
-        {9, ell(402, 486, 34, 22, -10)},
-        dot(392, 490, 4),
-        dot(412, 490, 4),
-        line(curve(390, 474, 398, 468, 408, 468, 414, 474)),
-        dot(412, 540, 7),
-        dot(456, 536, 7),
-        {12, circ(510, 470, 18)},
-        line(seg(500, 462, 520, 462)),
+        dot(313, 438, 9),
+        {14, leg(683)},
+        {6, leg(515)},
+        {15, leg(732)},
+        {13, leg(564)},
+        line(seg(498, 228, 532, 228)),
+        line(seg(547, 228, 581, 228)),
+        line(seg(666, 228, 700, 228)),
+        line(seg(715, 228, 749, 228)),
+        {3, circ(cx + w * 0.5, cy + h * 0.1, w * 0.08)},
+        {2, fleece(cx, cy, w, h)},
+        {11, lambEarAt(hx, hy, s, 1, turn)},
+        {1, lambFaceAt(hx, hy, s)},
+        {10, lambEarAt(hx, hy, s, -1, turn)},
+        {9, lambTuftAt(hx, hy, s)},
+        dot(ex - s * 0.15, hy + s * 0.02, 7),
+        dot(ex + s * 0.15, hy + s * 0.02, 7),
+        dot(ex, hy - s * 0.2, 8),
+        line(curve(ex - s * 0.09, hy - s * 0.25, ex - s * 0.04, hy - s * 0.31, ex + s * 0.04, hy - s * 0.31,
+                   ex + s * 0.09, hy - s * 0.25)),
+        line(seg(hx + 20, hy - s * 0.42, hx + 26, hy - s * 0.5)),
+        {12, circ(hx + 28, hy - s * 0.5 - 16, 16)},
+        line(seg(hx + 18, hy - s * 0.5 - 22, hx + 38, hy - s * 0.5 - 22)),
     };
     return p;
 }
@@ -235,7 +290,7 @@ Picture pigPicture() {
         {10, box(641, 228, 669, 330, 8)},
         {7, box(673, 228, 701, 330, 8)},
         {5, circ(744, 372, 16)},
-        line(circ(744, 372, 6)),
+        dot(744, 372, 6),
         {3, ell(600, 400, 140, 104)},
         {9, circ(560, 338, 22)},
         {8, circ(650, 332, 22)},
@@ -257,34 +312,51 @@ Picture pigPicture() {
     return p;
 }
 
-// 6: Pimmy with her bun and bow, holding a balloon, her lamb beside her.
+// 6: Pimmy holding a balloon, her lamb beside her looking up at it; both from the model sheet.
 Picture pimmyBalloon() {
     Picture p;
     p.centres = {{458, 537}, {548, 420}, {759, 435}, {686, 277}, {680, 236}, {536, 298}, {534, 236},
                  {706, 237}, {562, 235}, {447, 497}, {571, 573}, {525, 599}, {550, 502}};
+    const double hx = 540, hy = 500, r = 58;  // her head
+    const double neck = hy - r * 0.82, hip = neck - r * 1.5, feet = hip - r;
+    const double lx = 710, ly = 318, lw = 130;  // the lamb's fleece, facing left
+    const double ls = lw * 0.46, lhx = lx - lw * 0.5, lhy = ly + lw * 0.72 * 0.18, turn = -0.4;
     p.items = {
-        line(curve(600, 400, 660, 420, 720, 380, 752, 420)),
+        // The balloon and its string up from her raised hand.
+        line(curve(hx + r * 1.25, neck - r * 0.2, hx + r * 2.2, neck, hx + r * 3.4, neck - r * 0.3,
+                   756, 414)),
         {3, ell(756, 470, 44, 56)},
         line(curve(740, 490, 744, 505, 752, 512, 760, 512)),
-        {6, box(524, 250, 540, 340, 6)},
-        {6, box(556, 250, 572, 340, 6)},
-        {7, ell(528, 246, 20, 11)},
-        {9, ell(568, 246, 20, 11)},
-        {2, poly({518, 462, 582, 462, 636, 334, 464, 334}, 12)},
-        line(curve(582, 440, 596, 420, 600, 406, 604, 398)),
-        {5, box(672, 236, 688, 270, 5)},
-        {8, box(700, 236, 716, 270, 5)},
-        {4, woolCloud(694, 285, 82, 54)},
-        {4, ell(650, 292, 18, 22)},
-        dot(646, 298, 3),
-        {12, circ(528, 570, 22)},
-        {10, ell(486, 500, 12, 16)},
-        {1, circ(496, 532, 20)},
-        {13, circ(550, 505, 45)},
-        {11, poly({556, 560, 578, 582, 598, 566, 586, 550}, 5)},
-        dot(534, 512, 4),
-        dot(566, 512, 4),
-        line(curve(534, 488, 542, 480, 558, 480, 566, 488)),
+        // Her legs, shoes and dress.
+        line(seg(hx - r * 0.32, hip, hx - r * 0.32, feet)),
+        line(seg(hx + r * 0.32, hip, hx + r * 0.32, feet)),
+        {7, ell(hx - r * 0.32, feet, r * 0.27, r * 0.17)},
+        {7, ell(hx + r * 0.32, feet, r * 0.27, r * 0.17)},
+        {2, upright(hx, 0, [=](cairo_t* cr) { pathPimmyDress(cr, 0, -neck, r); })},
+        {1, upright(hx, hy, [=](cairo_t* cr) { pathPimmyPigtail(cr, -r * 0.89, -r * 0.3, r, -28); })},
+        {10, upright(hx, hy, [=](cairo_t* cr) { pathPimmyPigtail(cr, r * 0.89, -r * 0.3, r, 28); })},
+        line(curve(hx - r * 0.5, neck - r * 0.22, hx - r * 0.8, neck - r * 0.4, hx - r * 1.0, neck - r * 0.7,
+                   hx - r * 1.15, neck - r * 0.95)),
+        line(curve(hx + r * 0.5, neck - r * 0.22, hx + r * 0.8, neck - r * 0.1, hx + r * 1.0, neck - r * 0.1,
+                   hx + r * 1.25, neck - r * 0.2)),
+        {13, circ(hx, hy, r)},
+        {12, upright(hx, hy, [=](cairo_t* cr) { pathPimmyHair(cr, 0, 0, r); })},
+        {11, upright(hx, hy, [=](cairo_t* cr) { pathPimmyBow(cr, 0, 0, r); })},
+        dot(hx - r * 0.36, hy - r * 0.14, 5),
+        dot(hx + r * 0.36, hy - r * 0.14, 5),
+        line(curve(hx - r * 0.2, hy - r * 0.42, hx - r * 0.1, hy - r * 0.56, hx + r * 0.1, hy - r * 0.56,
+                   hx + r * 0.2, hy - r * 0.42)),
+        // The lamb: legs, fleece and tuft, ears and face.
+        {5, box(lx - lw * 0.2 - 7, ly - 76, lx - lw * 0.2 + 7, ly - 30, 6)},
+        {8, box(lx + lw * 0.3 - 7, ly - 76, lx + lw * 0.3 + 7, ly - 30, 6)},
+        {4, fleece(lx, ly, lw, lw * 0.72)},
+        {9, lambEarAt(lhx, lhy, ls, 1, turn)},
+        {6, lambFaceAt(lhx, lhy, ls)},
+        {9, lambEarAt(lhx, lhy, ls, -1, turn)},
+        {4, lambTuftAt(lhx, lhy, ls)},
+        dot(lhx + turn * ls * 0.1 - ls * 0.15, lhy + ls * 0.02, 3.5),
+        dot(lhx + turn * ls * 0.1 + ls * 0.15, lhy + ls * 0.02, 3.5),
+        dot(lhx + turn * ls * 0.1, lhy - ls * 0.2, 3.5),
     };
     return p;
 }
@@ -387,8 +459,10 @@ CutBox cutAround(cairo_surface_t* s, double cx, double cy) {
     }
     if (maxX < 0) throw AssetError("region has no pixels");
     const double px = cx, py = kH - cy;  // canvas pixels of the centre
-    int halfW = int(std::ceil(std::max(px - minX, maxX + 1 - px))) + 1;
-    int halfH = int(std::ceil(std::max(py - minY, maxY + 1 - py))) + 1;
+    // A clear margin round the shape, so the sprite's own edge never cuts it.
+    const int margin = kEdgeMargin + 2;
+    int halfW = int(std::ceil(std::max(px - minX, maxX + 1 - px))) + margin;
+    int halfH = int(std::ceil(std::max(py - minY, maxY + 1 - py))) + margin;
     return {int(px) - halfW, int(py) - halfH, 2 * halfW, 2 * halfH};
 }
 
@@ -417,7 +491,7 @@ void regionImage(int picture, int k) {
 // A thumbnail for the chooser: the picture on a white card, its regions in soft colours.
 void thumbnail(Canvas& c, const Picture& p) {
     const double w = c.width(), h = c.height();
-    roundRect(c, 3, 3, w - 6, h - 6, 18, Fill::solid(pal::white), Line::of(5, pal::outline));
+    roundRect(c, 5, 5, w - 10, h - 10, 18, Fill::solid(pal::white), Line::of(5, pal::outline));
     const Colour soft[] = {rgb(0xffd6a5), rgb(0xcaffbf), rgb(0x9bf6ff), rgb(0xffc6ff),
                            rgb(0xfdffb6), rgb(0xbdb2ff), rgb(0xffadad), rgb(0xa0c4ff)};
     const double scale = std::min((w - 24) / 720.0, (h - 24) / 520.0);
@@ -449,15 +523,45 @@ void thumbnail(Canvas& c, const Picture& p) {
     cairo_paint(cr);
 }
 
+}  // namespace
+
+namespace ag::coloring {
+
+int pictureCount() { return int(pictures().size()); }
+int regionCount(int picture) { return int(pictures()[picture - 1].centres.size()); }
+
+void drawLineArt(Canvas& c, int picture) {
+    Saved s(c);
+    toFrame(c.cr());
+    drawLines(c.cr(), pictures()[picture - 1], kLine);
+}
+
+int itemCount(int picture) { return int(pictures()[picture - 1].items.size()); }
+
+bool drawLineOnly(Canvas& c, int picture, int i) {
+    const Item& it = pictures()[picture - 1].items[i];
+    if (it.region > 0 || it.dark) return false;
+    Saved s(c);
+    toFrame(c.cr());
+    strokePath(c.cr(), it.path, kLine, pal::outline);
+    return true;
+}
+
+void drawRegionShape(Canvas& c, int picture, int k) {
+    Saved s(c);
+    toFrame(c.cr());
+    drawRegion(c.cr(), pictures()[picture - 1], k);
+}
+
+}  // namespace ag::coloring
+
+namespace {
+
 const Register coloringPictures([] {
     for (int n = 1; n <= 6; ++n) {
         char path[80];
         std::snprintf(path, sizeof path, "gfx/SceneGameColoringBooks/Line%d.png", n);
-        image(path, kW, kH, [n](Canvas& c) {
-            Saved s(c);
-            toFrame(c.cr());
-            drawLines(c.cr(), pictures()[n - 1], kLine);
-        });
+        image(path, kW, kH, [n](Canvas& c) { coloring::drawLineArt(c, n); });
         const Picture& p = pictures()[n - 1];
         for (int k = 1; k <= int(p.centres.size()); ++k) regionImage(n, k);
         std::snprintf(path, sizeof path, "gfx/SceneGameColoringBookPilihGambar/LineGambar%d.png", n);

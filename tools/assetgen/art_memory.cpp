@@ -399,6 +399,7 @@ void winBanner(Canvas& c, int stage) {
 
 const Register memoryArt([] {
     const std::string dir = "gfx/SceneGameMemory/";
+    meets(dir + "Background.png", kAllEdges);  // full bleed
     image(dir + "Background.png", 1024, 768, room);
     image(dir + "KartuTutup.png", kCardW, kCardH, cardBack);
     image(dir + "KartuBuka.png", kCardW, kCardH, cardFrame);

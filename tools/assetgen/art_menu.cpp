@@ -94,7 +94,7 @@ void pimmyAndLamb(Canvas& c) {
     Saved s(c);
     cairo_translate(c.cr(), 20, 0);
     // The ground shadow joins the two into one group.
-    ellipse(c, 166, 410, 130, 10, Fill::solid(withAlpha(pal::outline, 0.18)), Line::none());
+    ellipse(c, 166, 409, 130, 7, Fill::solid(withAlpha(pal::outline, 0.18)), Line::none());
     PimmyLook look;
     look.armRightDeg = 118;  // waving hello
     look.armLeftDeg = 30;
@@ -122,7 +122,7 @@ ButtonContent pictoAndWord(Picto p, const char* word) {
 // The little badge on the more-apps button.
 void adBadge(Canvas& c) {
     const double w = c.width(), h = c.height();
-    roundRect(c, 3, 3, w - 6, h - 6, (h - 6) / 2, Fill::vertical(rgb(0xff6fa8), rgb(0xff9933)));
+    roundRect(c, 4, 4, w - 8, h - 8, (h - 8) / 2, Fill::vertical(rgb(0xff6fa8), rgb(0xff9933)));
     TextStyle st;
     st.size = 22;
     st.outlineWidth = 2.5;
@@ -138,6 +138,7 @@ void musicSwitch(const char* path, Colour colour, Picto p) {
 }
 
 const Register menuArt([] {
+    meets("gfx/SceneMenu/BackgroundMenu.png", kAllEdges);  // full bleed
     image("gfx/SceneMenu/BackgroundMenu.png", 1024, 768, meadow);
     image("gfx/SceneMenu/Chara.png", 340, 420, pimmyAndLamb);
 
@@ -167,7 +168,6 @@ const Register menuSounds([] {
     sound("sfx/title_sub3.ogg", [] { return speak("Come and play with Pimmy and her lamb!"); });
     sound("sfx/chara_menu.ogg", [] {
         VoiceStyle giggle;
-        giggle.pitch = 82;
         giggle.wordsPerMinute = 150;
         return speak("Hi! Hee hee!", giggle);
     });

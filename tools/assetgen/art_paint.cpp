@@ -98,12 +98,12 @@ void seatedLamb(Canvas& c, double ox, double oy, Colour wool, const Pose& pose) 
     look.wool = wool;
     look.woolShade = shade(wool, -0.18);
     look.eyesClosed = pose.blink;
-    const double cx = ox + 46, cy = oy + 58;
+    const double cx = ox + 44, cy = oy + 58;  // head and tail both clear of the frame's sides
     // Folded front legs poke out under the wool.
     ellipse(c, cx - 6, oy + 86, 11, 7, Fill::soft(pal::lambFace));
     ellipse(c, cx + 20, oy + 86, 11, 7, Fill::soft(pal::lambFace));
-    circle(c, cx - 34, cy - 6, 7, Fill::soft(wool));
-    lambWool(c, cx, cy, 70, 50, look);
+    circle(c, cx - 31, cy - 6, 7, Fill::soft(wool));
+    lambWool(c, cx, cy, 66, 49, look);
     Saved s(c);
     const double hx = cx + 24, hy = cy - 18 - pose.headLift;
     cairo_translate(c.cr(), hx, hy);
@@ -133,6 +133,7 @@ void splash(Canvas& c, int colour) {
 
 const Register paintArt([] {
     const std::string dir = "gfx/SceneGamePaintTheLamb/";
+    meets(dir + "Background.png", kAllEdges);  // full bleed
     image(dir + "Background.png", 1024, 768, background);
     image(dir + "PanelDomba.png", 680, 440, boardPanel);
     image(dir + "PanelTimer.png", 540, 100, timerPanel);
@@ -157,7 +158,12 @@ Sound paintSplat() {
 
 const Register paintSounds([] {
     sound("sfx/title_bermain5.ogg", [] { return speak("Paint the lamb! Make all the lambs one colour!"); });
-    sound("sfx/touchdomba.ogg", paintSplat);
+    sound("sfx/touchdomba.ogg", [] {
+        // The lamb answers the splash with a short bleat.
+        Sound s = bleat(0.42, 600, 2);
+        mixInto(s, paintSplat(), 0, 0.35);
+        return s;
+    });
 });
 
 }  // namespace

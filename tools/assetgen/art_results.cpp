@@ -156,7 +156,8 @@ void starPanel(Canvas& c) {
 
 // --- The faces ---
 
-// How a face looks at each result, from 0 (sad but kind) to 5 (beaming).
+// How a face looks at each result, from 0 (a warm "try again" smile: a small child who lost is
+// cheered on, never frowned at) to 5 (beaming).
 struct Mood {
     double mouth;   // -1 frown .. 1 big smile
     bool open;      // an open laughing mouth
@@ -166,8 +167,8 @@ struct Mood {
     int sparkles;
 };
 const Mood kMoods[6] = {
-    {-0.5, false, false, true, false, 0},   // 0
-    {0.15, false, false, false, false, 0},  // 1
+    {0.35, false, false, false, true, 0},   // 0
+    {0.4, false, false, false, true, 0},    // 1
     {0.45, false, false, false, true, 0},   // 2
     {0.7, false, false, false, true, 1},    // 3
     {0.9, true, false, false, true, 2},     // 4
@@ -258,13 +259,14 @@ void lambFace(Canvas& c, double cx, double cy, const Mood& m) {
 
 void expression(Canvas& c, int result) {
     const double w = c.width();
-    lambFace(c, w / 2, 76, kMoods[result]);
+    lambFace(c, w / 2, 82, kMoods[result]);  // its woolly fringe clear of the top edge
     for (int k = 0; k < result; ++k)
         bigStar(c, starX(k, w / 2), kFaceRowTop - kStarArc[k], kStarRadius,
                 Fill::vertical(rgb(0xffe97a), kGold), Line::outline());
 }
 
 const Register resultsArt([] {
+    meets("gfx/DialogResults/Background.png", kAllEdges);  // full bleed
     image("gfx/DialogResults/Background.png", 1024, 768, backdrop);
     image("gfx/DialogResults/GarisCahaya.png", 800, 800, lightRays);
     image("gfx/DialogResults/PanelBintang.png", 560, 420, starPanel);

@@ -110,7 +110,7 @@ void titlePicture(Canvas& c) {
 void logoPicture(Canvas& c) {
     const double w = c.width();
     TextStyle name;
-    name.size = 34;
+    name.size = 31;
     name.fill = pal::violet;
     name.outlineWidth = 3.5;
     name.shadow = false;
@@ -121,7 +121,7 @@ void logoPicture(Canvas& c) {
     studio.outlineWidth = 3;
     studio.shadow = false;
     text(c, "S T U D I O", w / 2, 68, studio);
-    twinkle(c, w / 2 + 44, 16, 11, pal::yellow);
+    twinkle(c, w / 2 + 39, 17, 10, pal::yellow);
 }
 
 // --- The pastel backdrop behind dialogs: a soft gradient strewn with faint shapes ---
@@ -191,6 +191,7 @@ const Register sharedArt([] {
     buttonPair("gfx/ButtonClose", 110, 110, pal::red, Picto::Close);
     // The play games' way back to the game chooser.
     buttonPair("gfx/ButtonBack", 120, 120, pal::orange, Picto::ArrowBack);
+    meets("gfx/Background.png", kAllEdges);  // full bleed
     image("gfx/Background.png", 1024, 768, dialogBackdrop);
     image("gfx/Box.png", 860, 600, dialogBox);
 });
@@ -221,6 +222,8 @@ Sound gameplayTheme() {
                               "C3:0.5 C4:0.5 C3:0.5 C4:0.5 C3:0.5 C4:0.5 G2:0.5 E2:0.5 "
                               "D3:0.5 D4:0.5 D3:0.5 D4:0.5 D3:0.5 A2:0.5 F#2:0.5 D2:0.5"),
                         0.55, -0.1});
+    t.tracks.push_back({Instrument::Pad, notes("B3:4 B3:4 C4:4 D4:4 B3:4 B3:4 C4:4 D4:4"), 0.16, -0.3});
+    t.tracks.push_back({Instrument::Pad, notes("D4:4 E4:4 E4:4 F#4:4 D4:4 E4:4 G4:4 F#4:4"), 0.14, 0.3});
     t.tracks.push_back({Instrument::Kick, notes("x:1 -:0.5 x:0.5 -:1 x:1"), 0.55, 0});
     t.tracks.push_back({Instrument::Snare, notes("-:1 x:1 -:1 x:0.75 x:0.25"), 0.28, 0.05});
     t.tracks.push_back({Instrument::HiHat, notes("x:0.5 x:0.5 x:0.5 x:0.5"), 0.22, -0.3});

@@ -48,8 +48,6 @@ constexpr Colour kEarInside = rgb(0xf4a6b0);
 constexpr Colour kShadow = rgb(0x2a3a1a, 0.28);
 
 double rad(double deg);
-// A stroke of `width` from one point to another with round ends, as a closed path.
-void pathCapsule(cairo_t* cr, double x0, double y0, double x1, double y1, double width);
 
 void eye(Canvas& c, double x, double y, double rx, double ry);
 void cheeks(Canvas& c, double cx, double cy, double r, double spread);

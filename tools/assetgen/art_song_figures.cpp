@@ -14,13 +14,6 @@ std::vector<Placement>& placementList() {
 
 }  // namespace
 
-void pathCapsule(cairo_t* cr, double x0, double y0, double x1, double y1, double width) {
-    double a = std::atan2(y1 - y0, x1 - x0), r = width / 2;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x1, y1, r, a - M_PI / 2, a + M_PI / 2);
-    cairo_arc(cr, x0, y0, r, a + M_PI / 2, a + 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 void piece(const std::string& name, double x, double y, double ax, double ay, int w, int h,
            std::function<void(Canvas&)> draw) {
@@ -185,78 +178,17 @@ void leg(Canvas& c, double hx, double hy, double fx, double fy, double width, do
 
 // --- The lamb ---
 
-void wool(Canvas& c, double cx, double cy, double w, double h, unsigned seed) {
-    Rng rng(seed);
-    std::vector<Part> parts;
-    Fill puff = Fill::vertical(pal::wool, mix(pal::wool, pal::woolShade, 0.85));
-    parts.push_back({[=](cairo_t* cr) { pathEllipse(cr, cx, cy, w * 0.44, h * 0.42); }, Fill::solid(pal::wool)});
-    const int n = 12;
-    for (int i = 0; i < n; ++i) {
-        double a = 2 * M_PI * i / n + rng.range(-0.12, 0.12);
-        double px = cx + w * 0.34 * std::cos(a), py = cy + h * 0.32 * std::sin(a);
-        double pr = std::min(w, h) * rng.range(0.2, 0.26);
-        parts.push_back({[=](cairo_t* cr) { pathCircle(cr, px, py, pr); }, puff});
-    }
-    compound(c, parts);
-    Saved s(c);
-    cairo_t* cr = c.cr();
-    cairo_new_path(cr);
-    for (const Part& p : parts) p.path(cr);
-    cairo_clip(cr);
-    ellipse(c, cx, cy + h * 0.44, w * 0.52, h * 0.2, Fill::solid(withAlpha(pal::woolShade, 0.75)), Line::none());
-    // A few curls in the fleece.
-    for (int i = 0; i < 5; ++i) {
-        double x = cx + rng.range(-0.3, 0.3) * w, y = cy + rng.range(-0.25, 0.15) * h;
-        stroke(c, [=](cairo_t* cr) { cairo_arc(cr, x, y, std::min(w, h) * 0.06, rad(200), rad(340)); }, 2.5,
-               withAlpha(pal::woolShade, 0.95));
-    }
-}
+// The song's lamb is the model sheet's: its fleece, face and legs.
+void wool(Canvas& c, double cx, double cy, double w, double h, unsigned) { lambWool(c, cx, cy, w, h); }
 
 void lambFace(Canvas& c, double cx, double cy, double s, double turn) {
-    // Ears droop to both sides, the far one smaller when the head is turned.
-    for (double side : {-1.0, 1.0}) {
-        double far = side * turn < 0 ? 0.82 : 1.0;
-        double ex = cx + side * s * 0.5 * far + turn * s * 0.06, ey = cy - s * 0.12;
-        double ang = side * 28;
-        ellipse(c, ex, ey, s * 0.26 * far, s * 0.12, Fill::soft(pal::lambFace), Line::outline(), ang);
-        ellipse(c, ex + side * s * 0.02, ey, s * 0.15 * far, s * 0.055, Fill::solid(kEarInside), Line::none(), ang);
-    }
-    ellipse(c, cx, cy, s * 0.36, s * 0.42, Fill::vertical(shade(pal::lambFace, 0.14), shade(pal::lambFace, -0.06)));
-    std::vector<Part> tuft;
-    for (int i = 0; i < 3; ++i) {
-        double tx = cx + (i - 1) * s * 0.17, ty = cy - s * 0.36 - (i == 1 ? s * 0.06 : 0);
-        tuft.push_back({[=](cairo_t* cr) { pathCircle(cr, tx, ty, s * 0.15); }, Fill::soft(pal::wool)});
-    }
-    compound(c, tuft);
-    double ex = cx + turn * s * 0.1;
-    for (double side : {-1.0, 1.0}) {
-        double x = ex + side * s * 0.15, y = cy - s * 0.02;
-        ellipse(c, x, y, s * 0.085, s * 0.1, Fill::solid(pal::white), Line::none());
-        circle(c, x + turn * s * 0.025, y + s * 0.015, s * 0.05, Fill::solid(rgb(0x1e1613)), Line::none());
-        circle(c, x + turn * s * 0.025 + s * 0.018, y - s * 0.012, s * 0.018, Fill::solid(pal::white), Line::none());
-    }
-    ellipse(c, ex, cy + s * 0.2, s * 0.06, s * 0.04, Fill::solid(rgb(0x2e2420)), Line::none());
-    stroke(c, [=](cairo_t* cr) { cairo_arc(cr, ex, cy + s * 0.2, s * 0.1, rad(30), rad(150)); }, 2.5,
-           withAlpha(pal::white, 0.8));
-    cheeks(c, ex, cy + s * 0.16, s * 0.06, s * 0.22);
+    LambLook look;
+    look.turn = turn == 0 ? 1e-3 : turn;  // straight on, not the side view's default
+    lambHead(c, cx, cy, s, look);
 }
 
 void lambLegStroke(Canvas& c, double x0, double y0, double x1, double y1, double width) {
-    auto limb = [=](cairo_t* cr) { pathCapsule(cr, x0, y0, x1, y1, width); };
-    shape(c, limb, Fill::soft(pal::lambFace));
-    // The hoof: the last stretch of the leg, darker.
-    double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
-    double t = std::max(0.0, 1 - width * 0.6 / len);
-    double hx = x0 + dx * t, hy = y0 + dy * t;
-    Saved s(c);
-    cairo_new_path(c.cr());
-    limb(c.cr());
-    cairo_clip(c.cr());
-    circle(c, x1, y1, width * 0.62, Fill::solid(kHoof), Line::none());
-    stroke(c, [=](cairo_t* cr) {
-        cairo_move_to(cr, hx - dy / len * width, hy + dx / len * width);
-        cairo_line_to(cr, hx + dy / len * width, hy - dx / len * width);
-    }, 3, pal::outline);
+    lambLimb(c, x0, y0, x1, y1, width);
 }
 
 // --- Other children ---

@@ -1,18 +1,19 @@
 // The sing-along's music "sfx/song6_mimbo_wollimo.ogg": an intro of two bars, three verses of
 // eight bars and a short ending in C major at 75 beats a minute, so every section starts on
-// the song screen's cue. The melody of each line (song_words.h) is sung by a soft "la" voice,
-// over ukulele strums, a bass, a warm pad, light drums and glockenspiel sparkles.
+// the song screen's cue. A voice sings the words of each line (song_words.h, song_voice.cpp) over
+// a soft "la" doubling the melody, ukulele strums, a bass, a warm pad, light drums and glockenspiel
+// sparkles.
 #include <cmath>
 #include <map>
 #include <tuple>
 
 #include "art_song.h"
+#include "song_voice.h"
 #include "song_words.h"
 
-namespace {
+namespace ag::song {
 
-using namespace ag;
-using namespace ag::song;
+namespace {
 
 // --- Mixing ---
 
@@ -248,7 +249,9 @@ void melody(Mix& m, NoteCache& nc, double at, const std::vector<Note>& ns, doubl
     }
 }
 
-Sound song() {
+}  // namespace
+
+SongMix songMix() {
     Mix m(kSongSeconds);
     NoteCache nc;
 
@@ -265,7 +268,7 @@ Sound song() {
             const SungLine& line = kSong[v][l];
             double at = start + line.startBeat * kBeatSeconds;
             std::vector<Note> ns = notes(line.notes);
-            melody(m, nc, at, ns, 1.1, true, 0);
+            melody(m, nc, at, ns, 0.35, true, 0);
             // The refrain line sparkles on the glockenspiel too.
             if (l == kLinesPerVerse - 1) melody(m, nc, at, ns, 0.16, false, 0.45);
         }
@@ -291,13 +294,30 @@ Sound song() {
     m.put(bassNote(kC.bass, 1.2), last, 0.45, 0, 0.05);
     m.put(kick(), last, 0.55, 0, 0.02);
     melody(m, nc, last, notes("C5:0.25 E5:0.25 G5:0.25 C6:0.5"), 0.3, false, 0.4);
-    m.put(sungLa(72, 1.1), last, 0.9, 0, 0.3);
+    m.put(sungLa(72, 1.1), last, 0.3, 0, 0.3);
 
+    // The singer stands 7 dB above everything beneath her, measured as the assets are.
+    const Sound& voice = sungVoice().voice;
     addReverb(m);
-    fadeEdges(m.out, 0.004, 0.35);
-    return m.out;
+    double lift = loudness(m.out) + 7 - loudness(voice);
+    Mix sung(kSongSeconds);
+    sung.put(voice, 0, std::pow(10.0, lift / 20), 0, 0.25);
+    addReverb(sung);
+    return {m.out, sung.out};
+}
+
+namespace {
+
+Sound song() {
+    SongMix parts = songMix();
+    Sound s = parts.band;
+    for (size_t i = 0; i < s.samples.size(); ++i) s.samples[i] += parts.singer.samples[i];
+    fadeEdges(s, 0.004, 0.35);
+    return s;
 }
 
 const Register songMusic([] { sound("sfx/song6_mimbo_wollimo.ogg", song); });
 
 }  // namespace
+
+}  // namespace ag::song

@@ -493,6 +493,16 @@ void lambLeg(Canvas& c) {
 namespace {
 
 const Register scene1([] {
+    // Parts that meet another part, or the screen's own edge, under an overlap.
+    meets(std::string(kDir) + "Scene1Background1.png", kAllEdges);
+    meets(std::string(kDir) + "Scene1Background2.png", kAllEdges);
+    meets(std::string(kDir) + "Scene1Langit.png", kAllEdges);
+    meets(std::string(kDir) + "Scene1BungaDaun1.png", kRight|kBottom);
+    meets(std::string(kDir) + "Scene1BungaDaun2.png", kLeft|kBottom);
+    meets(std::string(kDir) + "Scene1PimmyMooRambut.png", kLeft);
+    meets(std::string(kDir) + "Scene1PimmyMooKepala.png", kBottom);
+    meets(std::string(kDir) + "Scene1LambKaki.png", kLeft|kBottom);
+    meets(std::string(kDir) + "Scene1PimmyMooTangan.png", kLeft);
     piece("Scene1Background1.png", 512, 384, 0.5, 0.5, 1024, 768, skyBack);
     piece("Scene1Awan.png", 70, 578, 0.5, 0.5, 240, 120, oneCloud);
     piece("Scene1Background2.png", 512, 300, 0.5, 0.5, 1024, 600, land);
@@ -506,33 +516,33 @@ const Register scene1([] {
           [](Canvas& c) { groundShadow(c, 659, 489, 60, 12); });
     piece("Scene1BabiBayangan.png", 171, 155, 0.5, 0.5, 170, 40,
           [](Canvas& c) { groundShadow(c, 178, 612, 74, 13); });
-    piece("Scene1PimmyMooBayangan.png", 329, 237, 0.5, 0.5, 300, 120, [](Canvas& c) {
+    piece("Scene1PimmyMooBayangan.png", 329, 237, 0.5, 0.5, 320, 128, [](Canvas& c) {
         groundShadow(c, 242, 518, 58, 12);
         groundShadow(c, 438, 480, 50, 10);
     });
 
-    piece("Scene1AyamPutar.png", 808, 563, 0.5, 0.5, 110, 120, roosterVane);
-    piece("Scene1BungaDaun1.png", 156, 328, 1, 0, 40, 26, [](Canvas& c) { leaf(c, 155, 438, -1); });
-    piece("Scene1BungaDaun2.png", 153, 328, 0, 0, 40, 26, [](Canvas& c) { leaf(c, 154, 438, 1); });
-    piece("Scene1BungaTangkai.png", 154, 342, 0.5, 0.5, 12, 76, [](Canvas& c) {
+    piece("Scene1AyamPutar.png", 808, 563, 0.5, 0.5, 118, 124, roosterVane);
+    piece("Scene1BungaDaun1.png", 156, 328, 1, 0, 42, 28, [](Canvas& c) { leaf(c, 155, 438, -1); });
+    piece("Scene1BungaDaun2.png", 153, 328, 0, 0, 42, 28, [](Canvas& c) { leaf(c, 154, 438, 1); });
+    piece("Scene1BungaTangkai.png", 154, 342, 0.5, 0.5, 16, 84, [](Canvas& c) {
         shape(c, [](cairo_t* cr) { pathCapsule(cr, 154, 394, 154, 460, 6); }, Fill::soft(kLeaf),
               Line::of(2.5, pal::outline));
     });
-    piece("Scene1BungaKepala.png", 158, 369, 0.5, 0.5, 70, 70, flowerHead);
+    piece("Scene1BungaKepala.png", 158, 369, 0.5, 0.5, 76, 76, flowerHead);
     piece("Scene1Kincir.png", 611, 592, 0.5, 0.5, 240, 240, windmillSails);
-    piece("Scene1Susu.png", 660, 360, 0.5, 0.5, 110, 150, milkChurn);
+    piece("Scene1Susu.png", 660, 360, 0.5, 0.5, 124, 154, milkChurn);
 
-    piece("Scene1PimmyMooRambut.png", 211, 476, 0, 1, 122, 110, girlHair);
-    piece("Scene1PimmyMooBadan.png", 301, 313, 0.5, 0.5, 240, 140, girlBody);
-    piece("Scene1PimmyMooKepala.png", 240, 368, 0.5, 0, 170, 132, girlHead);
-    piece("Scene1LambBadan.png", 399, 339, 0.5, 0.5, 190, 160, lambBody);
+    piece("Scene1PimmyMooRambut.png", 211, 476, 0, 1, 122, 115, girlHair);
+    piece("Scene1PimmyMooBadan.png", 301, 313, 0.5, 0.5, 250, 150, girlBody);
+    piece("Scene1PimmyMooKepala.png", 240, 368, 0.5, 0, 174, 132, girlHead);
+    piece("Scene1LambBadan.png", 399, 339, 0.5, 0.5, 200, 200, lambBody);
     piece("Scene1LambKepala.png", 400, 356, 0.5, 0, 190, 110, lambHead);
-    piece("Scene1LambKaki.png", 446, 354, 0, 0, 24, 44, lambLeg);
-    piece("Scene1PimmyMooTangan.png", 274, 362, 0, 0.5, 118, 40, girlArm);
-    piece("Scene1BabiBadan.png", 177, 197, 0.5, 0.5, 150, 130, pigBody);
+    piece("Scene1LambKaki.png", 446, 354, 0, 0, 29, 46, lambLeg);
+    piece("Scene1PimmyMooTangan.png", 274, 362, 0, 0.5, 122, 46, girlArm);
+    piece("Scene1BabiBadan.png", 177, 197, 0.5, 0.5, 184, 130, pigBody);
     piece("Scene1BabiKepala.png", 156, 163, 0.5, 0, 110, 125, pigHead);
     piece("Scene1Jerami.png", 909, 194, 0.5, 0.5, 200, 150, haystack);
-    piece("Scene1Garu.png", 807, 251, 0.5, 0.5, 140, 260, rake);
+    piece("Scene1Garu.png", 807, 251, 0.5, 0.5, 154, 260, rake);
 });
 
 }  // namespace

@@ -449,10 +449,24 @@ const Kid kKids[] = {
 namespace {
 
 const Register scene2([] {
+    // Parts that meet another part, or the screen's own edge, under an overlap.
+    meets(std::string(kDir) + "Scene2Background.png", kAllEdges);
+    meets(std::string(kDir) + "Scene2GaryOngTanganKanan.png", kRight|kTop);
+    meets(std::string(kDir) + "Scene2GayOngTanganKiri.png", kLeft);
+    meets(std::string(kDir) + "Scene2GaryOngBadan.png", kTop);
+    meets(std::string(kDir) + "Scene2GaryOngKepala.png", kBottom);
+    meets(std::string(kDir) + "Scene2PimmyMooTanganKanan.png", kRight|kTop);
+    meets(std::string(kDir) + "Scene2PimmyMooTanganKiri.png", kLeft|kTop);
+    meets(std::string(kDir) + "Scene2PimmyMooKepala.png", kBottom);
+    meets(std::string(kDir) + "Scene2AtinaKepala.png", kBottom);
+    meets(std::string(kDir) + "Scene2JohnKepala.png", kBottom);
+    meets(std::string(kDir) + "Scene2GajKepala.png", kBottom);
+    meets(std::string(kDir) + "Scene2SwantyKepala.png", kBottom);
+    meets(std::string(kDir) + "Scene2RannyKepala.png", kBottom);
     piece("Scene2Background.png", 512, 384, 0.5, 0.5, 1024, 768, room);
     piece("Scene2GaryOngBayangan.png", 192, 114, 0.5, 0.5, 150, 36,
           [](Canvas& c) { groundShadow(c, 192, 652, 64, 12); });
-    piece("Scene2PimmyMooBayangan.png", 828, 112, 0.5, 0.5, 150, 36,
+    piece("Scene2PimmyMooBayangan.png", 828, 112, 0.5, 0.5, 182, 36,
           [](Canvas& c) { groundShadow(c, 854, 654, 64, 12); });
 
     struct StarSpec {
@@ -486,7 +500,7 @@ const Register scene2([] {
     const LetterSpec letters[] = {
         {"M", 775, 585, 64, pal::red, 64, 64},    {"I", 824, 578, 64, pal::orange, 34, 64},
         {"M", 863, 587, 64, pal::green, 64, 64},  {"B", 905, 580, 64, pal::blue, 50, 64},
-        {"O", 957, 585, 48, pal::violet, 44, 48},
+        {"O", 957, 585, 48, pal::violet, 48, 52},
     };
     for (int i = 0; i < 5; ++i) {
         const LetterSpec l = letters[i];
@@ -494,33 +508,33 @@ const Register scene2([] {
               [l](Canvas& c) { signLetter(c, l.glyph, l.x, down(l.y), l.size, l.colour); });
     }
 
-    piece("Scene2JamDering1.png", 97, 622, 0.5, 0.5, 44, 40, [](Canvas& c) { clockBell(c, 97, 148, -25); });
-    piece("Scene2JamDering2.png", 143, 625, 0.5, 0.5, 44, 40, [](Canvas& c) { clockBell(c, 143, 145, 25); });
+    piece("Scene2JamDering1.png", 97, 622, 0.5, 0.5, 46, 44, [](Canvas& c) { clockBell(c, 97, 148, -25); });
+    piece("Scene2JamDering2.png", 143, 625, 0.5, 0.5, 46, 44, [](Canvas& c) { clockBell(c, 143, 145, 25); });
     piece("Scene2Jam.png", 122, 592, 0.5, 0.5, 110, 110, clockFace);
     piece("Scene2Apel.png", 383, 311, 0.5, 0.5, 70, 84, apple);
     for (int i = 0; i < 5; ++i)
-        piece("Scene2Book" + std::to_string(i + 1) + ".png", 283 + 26 * i, 646, 0.5, 0.5, 28, 84,
+        piece("Scene2Book" + std::to_string(i + 1) + ".png", 283 + 26 * i, 646, 0.5, 0.5, 32, 90,
               [i](Canvas& c) { book(c, i); });
 
     piece("Scene2GaryOngTanganKanan.png", 174, 267, 1, 1, 66, 86, garyRightArm);
-    piece("Scene2GayOngTanganKiri.png", 204, 230, 0, 0, 76, 84, garyLeftArm);
+    piece("Scene2GayOngTanganKiri.png", 204, 230, 0, 0, 76, 86, garyLeftArm);
     piece("Scene2GaryOngBadan.png", 195, 186, 0.5, 0.5, 150, 170, garyBody);
     piece("Scene2GaryOngKepala.png", 153, 260, 0.5, 0, 190, 140, garyHead);
 
     piece("Scene2PimmyMooRambut.png", 876, 241, 0.5, 0.5, 230, 210, girlHair);
-    piece("Scene2PimmyMooTanganKanan.png", 835, 270, 1, 1, 58, 86,
+    piece("Scene2PimmyMooTanganKanan.png", 835, 270, 1, 1, 61, 90,
           [](Canvas& c) { arm(c, 826, 510, 792, 570, 14); });
-    piece("Scene2PimmyMooTanganKiri.png", 875, 267, 0, 1, 58, 86,
+    piece("Scene2PimmyMooTanganKiri.png", 875, 267, 0, 1, 63, 89,
           [](Canvas& c) { arm(c, 884, 512, 920, 572, 14); });
     piece("Scene2PimmyMooBadan.png", 839, 188, 0.5, 0.5, 160, 170, girlBody);
     piece("Scene2PimmyMooKepala.png", 862, 265, 0.5, 0, 160, 136, girlHead);
 
-    piece("Scene2LambBadan.png", 511, 383, 0.5, 0.5, 210, 150, lambBody);
+    piece("Scene2LambBadan.png", 511, 383, 0.5, 0.5, 210, 156, lambBody);
     piece("Scene2LambKepala.png", 451, 411, 0.5, 0.5, 136, 104,
           [](Canvas& c) { lambFace(c, 451, 360, 80, -0.7); });
 
     for (const Kid& k : kKids)
-        piece(k.name, k.cx, down(k.cy), 0.5, 0.5, 120, 140, [k](Canvas& c) { kidHead(c, k); });
+        piece(k.name, k.cx, down(k.cy), 0.5, 0.5, 120, 160, [k](Canvas& c) { kidHead(c, k); });
 });
 
 }  // namespace

@@ -271,11 +271,20 @@ void standingBook(Canvas& c, double cx, Colour col, int mark) {
 namespace {
 
 const Register scene3([] {
+    // Parts that meet another part, or the screen's own edge, under an overlap.
+    meets(std::string(kDir) + "Scene3Background.png", kAllEdges);
+    meets(std::string(kDir) + "Scene3GuruTangan.png", kTop);
+    meets(std::string(kDir) + "Scene3GuruBadan.png", kTop);
+    meets(std::string(kDir) + "Scene3GuruKepala.png", kBottom);
+    meets(std::string(kDir) + "Scene3PimmyMooRambut.png", kLeft|kTop);
+    meets(std::string(kDir) + "Scene3PimmyMooKepala.png", kBottom);
+    meets(std::string(kDir) + "Scene3PimmyMooTangan.png", kRight);
+    meets(std::string(kDir) + "Scene3Meja.png", kBottom);
     piece("Scene3Background.png", 512, 384, 0.5, 0.5, 1024, 768, classroom);
-    piece("Scene3GuruBayangan.png", 284, 111, 0.5, 0.5, 180, 36, [](Canvas& c) { groundShadow(c, 300, 652, 74, 12); });
-    piece("Scene3PimmyMooBayangan.png", 1177, 108, 0.5, 0.5, 170, 36,
+    piece("Scene3GuruBayangan.png", 284, 111, 0.5, 0.5, 182, 40, [](Canvas& c) { groundShadow(c, 300, 652, 74, 12); });
+    piece("Scene3PimmyMooBayangan.png", 1177, 108, 0.5, 0.5, 200, 40,
           [](Canvas& c) { groundShadow(c, 1220, 654, 56, 11); });
-    piece("Scene3LambBayangan.png", 1364, 109, 0.5, 0.5, 200, 36, [](Canvas& c) { groundShadow(c, 1358, 654, 84, 12); });
+    piece("Scene3LambBayangan.png", 1364, 109, 0.5, 0.5, 200, 40, [](Canvas& c) { groundShadow(c, 1358, 654, 84, 12); });
 
     piece("Scene3BangunBintang.png", 952, 523, 0.5, 0.5, 84, 84, [](Canvas& c) {
         shape(c, [](cairo_t* cr) { pathStar(cr, 952, 248, 38, 19, 5); }, Fill::soft(pal::yellow));
@@ -294,26 +303,26 @@ const Register scene3([] {
         shapeFace(c, 716, 172, 28);
     });
 
-    piece("Scene3GuruTangan.png", 302, 414, 0, 1, 102, 110, teacherArm);
-    piece("Scene3GuruBadan.png", 276, 279, 0.5, 0.5, 200, 330, teacherBody);
+    piece("Scene3GuruTangan.png", 302, 414, 0, 1, 103, 110, teacherArm);
+    piece("Scene3GuruBadan.png", 276, 279, 0.5, 0.5, 210, 340, teacherBody);
     piece("Scene3GuruKepala.png", 304, 437, 0.5, 0, 170, 176, teacherHead);
 
-    piece("Scene3LambBadan.png", 1360, 206, 0.5, 0.5, 220, 190, lambBody);
+    piece("Scene3LambBadan.png", 1360, 206, 0.5, 0.5, 220, 198, lambBody);
     piece("Scene3LambKepala.png", 1268, 181, 0.5, 0.5, 130, 110, [](Canvas& c) { lambFace(c, 1270, 588, 78, -0.8); });
     piece("Scene3PimmyMooBadan.png", 1229, 196, 0.5, 0.5, 180, 184, girlBody);
     piece("Scene3PimmyMooRambut.png", 1218, 346, 0, 1, 92, 122, girlHair);
     piece("Scene3PimmyMooKepala.png", 1273, 260, 1, 0, 160, 140, girlHead);
-    piece("Scene3PimmyMooTangan.png", 1227, 282, 1, 1, 74, 84, girlArm);
+    piece("Scene3PimmyMooTangan.png", 1227, 282, 1, 1, 74, 88, girlArm);
 
-    piece("Scene3Penghapus.png", 89, 352, 0.5, 0.5, 80, 40, eraser);
-    piece("Scene3Tangga.png", 91, 231, 0.5, 0.5, 124, 230, ladder);
+    piece("Scene3Penghapus.png", 89, 352, 0.5, 0.5, 80, 46, eraser);
+    piece("Scene3Tangga.png", 91, 231, 0.5, 0.5, 124, 240, ladder);
     piece("Scene3Meja.png", 220, 40, 0.5, 0.5, 350, 104, desk);
     const Colour covers[] = {pal::red, pal::blue, pal::green, pal::violet};
     const double bookX[] = {155, 286, 752, 859};
     for (int i = 0; i < 4; ++i) {
         double x = bookX[i];
         Colour col = covers[i];
-        piece("Scene3Book" + std::to_string(i + 1) + ".png", x, 53, 0.5, 0.5, 52, 56,
+        piece("Scene3Book" + std::to_string(i + 1) + ".png", x, 53, 0.5, 0.5, 58, 62,
               [=](Canvas& c) { standingBook(c, x, col, i); });
     }
 });

@@ -106,7 +106,7 @@ void mimbo(Canvas& c, bool cheering) {
     if (!cheering) {
         // Arms out to the sides, behind the body.
         for (double side : {-1.0, 1.0})
-            ellipse(c, cx + side * 80, cy + 22, 20, 13, Fill::soft(kMimbo), Line::outline(), side * -28);
+            ellipse(c, cx + side * 74, cy + 22, 20, 13, Fill::soft(kMimbo), Line::outline(), side * -28);
     }
     mimboBody(c);
     cheek(c, cx - 52, cy + 8, 13, 8);
@@ -157,7 +157,7 @@ void singerBody(Canvas& c) {
     // Legs and shoes.
     for (double side : {-1.0, 1.0}) {
         roundRect(c, cx + side * 22 - 9, 262, 18, 44, 8, Fill::solid(pal::skin));
-        ellipse(c, cx + side * 26, 306, 19, 11, Fill::soft(rgb(0xe8505b)));
+        ellipse(c, cx + side * 26, 305, 19, 10, Fill::soft(rgb(0xe8505b)));
     }
     // An A-line dress with a scalloped hem.
     shape(c,
@@ -381,8 +381,7 @@ Sound studioJingle() {
     t.tracks.push_back({Instrument::Bass, notes("C3:1 G3:1 C3:1.5 -:1.5"), 0.5, 0});
     Sound s = renderTune(t);
     mixInto(s, chime(), 1.0, 0.5);
-    Sound voice = speak("Vorna Studio!", {"en-us+f4", 135, 72, 80});
-    mixInto(s, voice, 0.55, 1.6);
+    mixVoiceOver(s, speak("Vorna Studio!", {135}), 0.55);
     fadeEdges(s, 0.005, 0.25);
     s.kind = SoundKind::Effect;
     return s;
@@ -408,7 +407,7 @@ Sound mimboTune() {
     t.tracks.push_back({Instrument::Glock, notes("-:7.5 C7:0.25 E7:0.25 G7:0.25 C7:0.25 -:0.5 E6:0.5 G6:0.5 C7:1"),
                         0.55, -0.2});
     Sound s = renderTune(t);
-    mixInto(s, speak("Mimbo!", {"en-us+f4", 150, 80, 90}), 3.25, 1.8);
+    mixVoiceOver(s, speak("Mimbo!", {150}), 3.25);
     mixInto(s, chime(), 3.6, 0.6);
     fadeEdges(s, 0.005, 0.4);
     s.kind = SoundKind::Effect;
@@ -417,6 +416,7 @@ Sound mimboTune() {
 
 const Register splashArt([] {
     // The studio logo card: a violet badge with a rounded V and a star, the studio's name below.
+    meets("gfx/SceneSplash/SplashVornaStudio.png", kAllEdges);  // full bleed
     image("gfx/SceneSplash/SplashVornaStudio.png", 1024, 768, [](Canvas& c) {
         rect(c, 0, 0, 1024, 768, Fill::vertical(rgb(0xfffaf0), rgb(0xffeed6)), Line::none());
         glow(c, 512, 330, 520, withAlpha(pal::white, 0.9));
@@ -456,6 +456,7 @@ const Register splashArt([] {
     });
 
     // The stage: a sunny sky with soft rays from behind the brand, and far pale hills.
+    meets("gfx/SceneSplash/Background1.png", kAllEdges);  // full bleed
     image("gfx/SceneSplash/Background1.png", 1024, 768, [](Canvas& c) {
         rect(c, 0, 0, 1024, 768, Fill::vertical(pal::skyTop, pal::skyBottom), Line::none());
         const double cx = 512, cy = 348;
@@ -492,6 +493,7 @@ const Register splashArt([] {
     });
 
     // The green ground the mascot and the singer stand on (placed at (512, 143): 0..286 up).
+    meets("gfx/SceneSplash/Background2.png", kSides | kBottom);  // the ground runs off the screen
     image("gfx/SceneSplash/Background2.png", 1024, 286, [](Canvas& c) {
         hills(c, 40, 18, rgb(0xaee28f), rgb(0x8fd468), 21);
         hills(c, 96, 20, pal::grassTop, rgb(0x6cb848), 22);
@@ -511,7 +513,7 @@ const Register splashArt([] {
         for (int f = 0; f < 2; ++f) {
             double oy = f * 75, grow = f ? 1.06 : 1.0;
             double cx = 68.5, cy = oy + 36;
-            cloud(c, cx, cy, 118 * grow, 56 * grow, pal::white, Line::outline());
+            cloud(c, cx, cy, 110 * grow, 54 * grow, pal::white, Line::outline());
             happyEye(c, cx - 16, cy + 6, 5, 3);
             happyEye(c, cx + 14, cy + 6, 5, 3);
             stroke(c, [=](cairo_t* cr) { cairo_arc(cr, cx - 1, cy + 12, 6, rad(25), rad(155)); }, 3, pal::outline);
@@ -534,9 +536,10 @@ const Register splashArt([] {
         singerHead(c, true);
     });
     // Her right arm reaches out to the left; it turns about (0.9, 0.6), its shoulder end.
-    image("gfx/SceneSplash/NyanyiTanganKanan.png", 160, 64, [](Canvas& c) { singerArm(c, 144, 26, 92, 44, 34, 24); });
+    meets("gfx/SceneSplash/NyanyiTanganKanan.png", kRight);  // the shoulder end, under her sleeve
+    image("gfx/SceneSplash/NyanyiTanganKanan.png", 160, 64, [](Canvas& c) { singerArm(c, 144, 26, 92, 44, 36, 31); });
     // Her left arm is raised up and out; it turns about (0.15, 0.15), its shoulder end.
-    image("gfx/SceneSplash/NyanyiTanganKiri.png", 80, 110, [](Canvas& c) { singerArm(c, 14, 92, 30, 56, 54, 24); });
+    image("gfx/SceneSplash/NyanyiTanganKiri.png", 80, 110, [](Canvas& c) { singerArm(c, 17, 92, 30, 58, 49, 33); });
 
     // A warm glow with soft rays; it turns behind the letters.
     image("gfx/SceneSplash/GlowMimbo.png", 500, 500, [](Canvas& c) {
@@ -624,6 +627,7 @@ const Register splashArt([] {
 const Register loadingArt([] {
     // The farm with Pimmy and the lamb waving; the bar sits at design y 219 (canvas 549) between
     // their feet and the word below it.
+    meets("gfx/SceneLoading/BackgroundLoading.png", kAllEdges);  // full bleed
     image("gfx/SceneLoading/BackgroundLoading.png", 1024, 768, [](Canvas& c) {
         sky(c, 0, 0, 1024, 768);
         sun(c, 110, 100, 52);
@@ -658,7 +662,7 @@ const Register loadingArt([] {
 
     // The empty bar: a cream track in a rounded brown-edged frame.
     image("gfx/SceneLoading/Loading1.png", 600, 60, [](Canvas& c) {
-        roundRect(c, 3, 3, 594, 54, 27, Fill::vertical(rgb(0xe9dcc6), rgb(0xfff8ea)), Line::of(5, pal::outline));
+        roundRect(c, 5, 5, 590, 50, 25, Fill::vertical(rgb(0xe9dcc6), rgb(0xfff8ea)), Line::of(5, pal::outline));
         roundRect(c, 12, 10, 576, 8, 4, Fill::solid(withAlpha(pal::outline, 0.12)), Line::none());
     });
     // The fill: orange with a shine and soft stripes, inset so the frame's edge stays visible.

@@ -295,7 +295,7 @@ void button(Canvas& c, Colour colour, const ButtonContent& content, bool pressed
     double w = c.width(), h = c.height();
     if (form == ButtonShape::Auto)
         form = std::fabs(w - h) <= 0.08 * std::max(w, h) ? ButtonShape::Round : ButtonShape::RoundedSquare;
-    const double m = 3;         // room for the outer half of the outline
+    const double m = 4;         // room for the outer half of the outline, clear of the edge
     const double baseDrop = 8;  // how far the base shows below a raised face
     double fw = w - 2 * m, fh = h - 2 * m - baseDrop;
     double fy = m + (pressed ? kButtonPress : 0);

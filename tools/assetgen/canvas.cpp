@@ -1,4 +1,5 @@
 #include "canvas.h"
+#include "edges.h"
 
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
@@ -154,6 +155,14 @@ void pathHeart(cairo_t* cr, double cx, double cy, double s) {
     cairo_curve_to(cr, cx + 0.16 * s, cy - 0.52 * s, cx + 0.5 * s, cy - 0.42 * s, cx + 0.5 * s,
                    cy - 0.16 * s);
     cairo_curve_to(cr, cx + 0.5 * s, cy + 0.08 * s, cx + 0.12 * s, cy + 0.30 * s, cx, cy + 0.42 * s);
+    cairo_close_path(cr);
+}
+
+void pathCapsule(cairo_t* cr, double x0, double y0, double x1, double y1, double width) {
+    double a = std::atan2(y1 - y0, x1 - x0), r = width / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1, y1, r, a - M_PI / 2, a + M_PI / 2);
+    cairo_arc(cr, x0, y0, r, a + M_PI / 2, a + 3 * M_PI / 2);
     cairo_close_path(cr);
 }
 
@@ -319,6 +328,30 @@ void blurSurface(cairo_surface_t* s, double radius) {
     cairo_surface_mark_dirty(s);
 }
 
+namespace {
+
+// A shadow that reaches the canvas border fades out just inside it, so the picture never shows
+// the straight line of a shadow sliced by its own edge.
+void fadeNearCanvasEdge(cairo_surface_t* mask, double ox, double oy, int canvasW, int canvasH) {
+    constexpr double kRamp = 8;
+    cairo_surface_flush(mask);
+    unsigned char* d = cairo_image_surface_get_data(mask);
+    const int w = cairo_image_surface_get_width(mask), h = cairo_image_surface_get_height(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char& a = d[y * stride + x];
+            if (!a) continue;
+            double px = x + ox + 0.5, py = y + oy + 0.5;
+            double toEdge = std::min(std::min(px, canvasW - px), std::min(py, canvasH - py)) - kEdgeMargin;
+            if (toEdge >= kRamp) continue;
+            a = toEdge <= 0 ? 0 : static_cast<unsigned char>(std::lround(a * toEdge / kRamp));
+        }
+    cairo_surface_mark_dirty(mask);
+}
+
+}  // namespace
+
 void softShadow(Canvas& c, const PathFn& path, double dx, double dy, double blur, Colour colour) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
@@ -355,6 +388,7 @@ void softShadow(Canvas& c, const PathFn& path, double dx, double dy, double blur
     cairo_fill(mcr);
     cairo_destroy(mcr);
     blurSurface(mask, blur);
+    fadeNearCanvasEdge(mask, ox + dx, oy + dy, c.width(), c.height());
     cairo_identity_matrix(cr);
     cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, colour.a);
     cairo_mask_surface(cr, mask, ox + dx, oy + dy);

@@ -67,9 +67,14 @@ public:
     std::string png() const;
     // One pixel, not premultiplied; for checks and tests.
     Colour pixel(int x, int y) const;
+    // The edges (edges.h) this picture is meant to meet, declared by what draws it: a
+    // full-bleed background, a tiling strip, a part that joins another under an overlap.
+    void meets(unsigned edges) { meets_ |= edges; }
+    unsigned declaredEdges() const { return meets_; }
 
 private:
     int w_, h_;
+    unsigned meets_ = 0;
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };
@@ -113,6 +118,8 @@ using PathFn = std::function<void(cairo_t*)>;
 void pathRoundRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void pathCircle(cairo_t* cr, double cx, double cy, double r);
 void pathEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, double angleDeg = 0);
+// A stroke of `width` from one point to another with round ends, as a closed path.
+void pathCapsule(cairo_t* cr, double x0, double y0, double x1, double y1, double width);
 void pathPolygon(cairo_t* cr, const std::vector<double>& xy);
 // A closed polygon whose corners are rounded with radius r.
 void pathRoundPolygon(cairo_t* cr, const std::vector<double>& xy, double r);

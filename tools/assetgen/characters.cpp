@@ -34,21 +34,85 @@ void eye(Canvas& c, double x, double y, double rx, double ry, bool closed) {
 
 // --- Pimmy ---
 
+// The model's shapes as paths, so line art (the coloring pages) traces the same figures.
+
+void pathPimmyPigtail(cairo_t* cr, double x, double y, double r, double angleDeg) {
+    const double len = r * kPimmyPigtailLength, width = r * 0.64;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, rad(-angleDeg));
+    // Three plaits and a tuft at the end.
+    for (int i = 0; i < 3; ++i) {
+        cairo_new_sub_path(cr);
+        pathEllipse(cr, 0, len * (0.18 + 0.28 * i), width * (0.5 - 0.05 * i), len * 0.17);
+    }
+    cairo_new_sub_path(cr);
+    pathEllipse(cr, 0, len * 0.9, width * 0.42, len * 0.12);
+    cairo_set_matrix(cr, &m);
+}
+
+void pathPimmyHair(cairo_t* cr, double cx, double cy, double r) {
+    // A hair cap with a side-swept fringe.
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r * 1.05, rad(165), rad(375));
+    cairo_curve_to(cr, cx + r * 0.95, cy - r * 0.2, cx + r * 0.75, cy - r * 0.45, cx + r * 0.45, cy - r * 0.42);
+    cairo_curve_to(cr, cx + r * 0.25, cy - r * 0.3, cx + r * 0.1, cy - r * 0.32, cx - r * 0.05, cy - r * 0.5);
+    cairo_curve_to(cr, cx - r * 0.3, cy - r * 0.3, cx - r * 0.7, cy - r * 0.35, cx - r * 0.86, cy - r * 0.05);
+    cairo_curve_to(cr, cx - r * 0.95, cy + r * 0.1, cx - r * 1.0, cy + r * 0.2, cx - r * 1.01, cy + r * 0.27);
+    cairo_close_path(cr);
+}
+
+void pathPimmyBow(cairo_t* cr, double cx, double cy, double r) {
+    const double bx = cx + r * 0.55, by = cy - r * 0.8;
+    for (double side : {-1.0, 1.0}) {
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, bx, by);
+        cairo_line_to(cr, bx + side * r * 0.3, by - r * 0.16);
+        cairo_line_to(cr, bx + side * r * 0.28, by + r * 0.16);
+        cairo_close_path(cr);
+    }
+    cairo_new_sub_path(cr);
+    pathCircle(cr, bx, by, r * 0.08);
+}
+
+void pathPimmyDress(cairo_t* cr, double cx, double top, double r) {
+    // A bell-shaped dress with a scalloped hem.
+    const double h = r * 1.75;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx - r * 0.42, top);
+    cairo_line_to(cr, cx + r * 0.42, top);
+    cairo_curve_to(cr, cx + r * 0.6, top + h * 0.35, cx + r * 0.95, top + h * 0.7, cx + r * 1.0, top + h * 0.92);
+    const int n = 4;
+    for (int i = 0; i < n; ++i) {
+        double x0 = cx + r * 1.0 - 2.0 * r * i / n, x1 = cx + r * 1.0 - 2.0 * r * (i + 1) / n;
+        cairo_curve_to(cr, x0 - r * 0.05, top + h * 1.06, x1 + r * 0.05, top + h * 1.06, x1, top + h * 0.92);
+    }
+    cairo_curve_to(cr, cx - r * 0.95, top + h * 0.7, cx - r * 0.6, top + h * 0.35, cx - r * 0.42, top);
+    cairo_close_path(cr);
+}
+
+void pathLambEar(cairo_t* cr, double cx, double cy, double s, double side, double turn) {
+    const double far = side * turn < 0 ? 0.82 : 1.0;
+    cairo_new_sub_path(cr);
+    pathEllipse(cr, cx + side * s * 0.5 * far + turn * s * 0.06, cy - s * 0.12, s * 0.26 * far, s * 0.12,
+                side * 28);
+}
+
+void pathLambTuft(cairo_t* cr, double cx, double cy, double s) {
+    for (int i = 0; i < 3; ++i) {
+        cairo_new_sub_path(cr);
+        pathCircle(cr, cx + (i - 1) * s * 0.17, cy - s * 0.36 - (i == 1 ? s * 0.06 : 0), s * 0.15);
+    }
+}
+
 void pimmyPigtail(Canvas& c, double x, double y, double r, double angleDeg) {
     const double len = r * kPimmyPigtailLength, width = r * 0.64;
+    compound(c, {{[=](cairo_t* cr) { pathPimmyPigtail(cr, x, y, r, angleDeg); }, Fill::soft(pal::hair)}});
     Saved s(c);
     cairo_t* cr = c.cr();
     cairo_translate(cr, x, y);
     cairo_rotate(cr, rad(-angleDeg));
-    // Three plaits, a tuft at the end and the tie at the top.
-    std::vector<Part> parts;
-    Fill hair = Fill::soft(pal::hair);
-    for (int i = 0; i < 3; ++i) {
-        double py = len * (0.18 + 0.28 * i), pr = width * (0.5 - 0.05 * i);
-        parts.push_back({[=](cairo_t* cr) { pathEllipse(cr, 0, py, pr, len * 0.17); }, hair});
-    }
-    parts.push_back({[=](cairo_t* cr) { pathEllipse(cr, 0, len * 0.9, width * 0.42, len * 0.12); }, hair});
-    compound(c, parts);
     for (int i = 0; i < 2; ++i) {
         double py = len * (0.32 + 0.28 * i);
         stroke(
@@ -60,11 +124,8 @@ void pimmyPigtail(Canvas& c, double x, double y, double r, double angleDeg) {
 }
 
 void pimmyBow(Canvas& c, double cx, double cy, double r) {
-    const double bx = cx + r * 0.55, by = cy - r * 0.8;
-    Line line = Line::of(std::max(2.5, r * 0.065), pal::outline);
-    polygon(c, {bx, by, bx - r * 0.3, by - r * 0.16, bx - r * 0.28, by + r * 0.16}, Fill::soft(pal::orange), line);
-    polygon(c, {bx, by, bx + r * 0.3, by - r * 0.16, bx + r * 0.28, by + r * 0.16}, Fill::soft(pal::orange), line);
-    circle(c, bx, by, r * 0.08, Fill::soft(pal::orange), line);
+    shape(c, [=](cairo_t* cr) { pathPimmyBow(cr, cx, cy, r); }, Fill::soft(pal::orange),
+          Line::of(std::max(2.5, r * 0.065), pal::outline));
 }
 
 void pimmyArm(Canvas& c, double sx, double sy, double r, double angleDeg) {
@@ -91,26 +152,7 @@ void pimmyLeg(Canvas& c, double hx, double hy, double r) {
 }
 
 void pimmyBody(Canvas& c, double cx, double top, double r, const PimmyLook& look) {
-    double h = r * 1.75;
-    shape(
-        c,
-        [=](cairo_t* cr) {
-            // A bell-shaped dress with a scalloped hem.
-            cairo_move_to(cr, cx - r * 0.42, top);
-            cairo_line_to(cr, cx + r * 0.42, top);
-            cairo_curve_to(cr, cx + r * 0.6, top + h * 0.35, cx + r * 0.95, top + h * 0.7, cx + r * 1.0,
-                           top + h * 0.92);
-            int n = 4;
-            for (int i = 0; i < n; ++i) {
-                double x0 = cx + r * 1.0 - 2.0 * r * i / n, x1 = cx + r * 1.0 - 2.0 * r * (i + 1) / n;
-                cairo_curve_to(cr, x0 - r * 0.05, top + h * 1.06, x1 + r * 0.05, top + h * 1.06, x1,
-                               top + h * 0.92);
-            }
-            cairo_curve_to(cr, cx - r * 0.95, top + h * 0.7, cx - r * 0.6, top + h * 0.35, cx - r * 0.42,
-                           top);
-            cairo_close_path(cr);
-        },
-        Fill::soft(look.dress));
+    shape(c, [=](cairo_t* cr) { pathPimmyDress(cr, cx, top, r); }, Fill::soft(look.dress));
     // White collar and two buttons.
     shape(
         c,
@@ -137,22 +179,7 @@ void pimmyHead(Canvas& c, double cx, double cy, double r, const PimmyLook& look)
     pimmyPigtail(c, cx + r * 0.89, cy - r * 0.3, r, kPimmyPigtailLean);
     // Face.
     circle(c, cx, cy, r, Fill::vertical(shade(pal::skin, 0.1), pal::skin));
-    // Hair cap with a side-swept fringe.
-    shape(
-        c,
-        [=](cairo_t* cr) {
-            cairo_arc(cr, cx, cy, r * 1.05, rad(165), rad(375));
-            cairo_curve_to(cr, cx + r * 0.95, cy - r * 0.2, cx + r * 0.75, cy - r * 0.45, cx + r * 0.45,
-                           cy - r * 0.42);
-            cairo_curve_to(cr, cx + r * 0.25, cy - r * 0.3, cx + r * 0.1, cy - r * 0.32, cx - r * 0.05,
-                           cy - r * 0.5);
-            cairo_curve_to(cr, cx - r * 0.3, cy - r * 0.3, cx - r * 0.7, cy - r * 0.35, cx - r * 0.86,
-                           cy - r * 0.05);
-            cairo_curve_to(cr, cx - r * 0.95, cy + r * 0.1, cx - r * 1.0, cy + r * 0.2, cx - r * 1.01,
-                           cy + r * 0.27);
-            cairo_close_path(cr);
-        },
-        hair);
+    shape(c, [=](cairo_t* cr) { pathPimmyHair(cr, cx, cy, r); }, hair);
     // A shine on the hair.
     stroke(
         c, [=](cairo_t* cr) { cairo_arc(cr, cx, cy, r * 0.85, rad(215), rad(250)); }, r * 0.08,
@@ -209,22 +236,39 @@ void pimmy(Canvas& c, double cx, double baseY, double height, const PimmyLook& l
 // --- The lamb ---
 
 void lambLeg(Canvas& c, double x, double y, double w, double len) {
-    roundRect(c, x - w / 2, y, w, len, w * 0.45, Fill::soft(pal::lambFace));
-    roundRect(c, x - w / 2, y + len - w * 0.55, w, w * 0.55, w * 0.25, Fill::solid(kHoof), Line::none());
+    lambLimb(c, x, y + w / 2, x, y + len - w / 2, w);
+}
+
+std::vector<FleeceShape> fleeceShapes(double cx, double cy, double w, double h, bool yUp) {
+    std::vector<FleeceShape> out;
+    out.push_back({cx, cy, w * 0.46, h * 0.44});
+    const double up = yUp ? 1 : -1;
+    // Puffs round the rim, bigger along the back.
+    const int n = 13;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * i / n + 0.2;
+        double back = -std::sin(a) > 0 ? -std::sin(a) : 0;
+        double pr = h * (0.26 + 0.06 * back);
+        out.push_back({cx + w * 0.36 * std::cos(a), cy - up * h * 0.34 * std::sin(a), pr, pr});
+    }
+    return out;
+}
+
+void pathFleece(cairo_t* cr, double cx, double cy, double w, double h, bool yUp) {
+    for (const FleeceShape& f : fleeceShapes(cx, cy, w, h, yUp)) {
+        cairo_new_sub_path(cr);
+        pathEllipse(cr, f.x, f.y, f.rx, f.ry);
+    }
 }
 
 void lambWool(Canvas& c, double cx, double cy, double w, double h, const LambLook& look) {
     std::vector<Part> parts;
     Fill puff = Fill::vertical(look.wool, mix(look.wool, look.woolShade, 0.9));
-    parts.push_back(
-        {[=](cairo_t* cr) { pathEllipse(cr, cx, cy, w * 0.46, h * 0.44); }, Fill::solid(look.wool)});
-    // Puffs round the rim, bigger along the back.
-    const int n = 13;
-    for (int i = 0; i < n; ++i) {
-        double a = 2 * M_PI * i / n + 0.2;
-        double px = cx + w * 0.36 * std::cos(a), py = cy + h * 0.34 * std::sin(a);
-        double pr = h * (0.26 + 0.06 * (-std::sin(a) > 0 ? -std::sin(a) : 0));
-        parts.push_back({[=](cairo_t* cr) { pathCircle(cr, px, py, pr); }, puff});
+    bool first = true;
+    for (const FleeceShape& f : fleeceShapes(cx, cy, w, h, false)) {
+        parts.push_back({[=](cairo_t* cr) { pathEllipse(cr, f.x, f.y, f.rx, f.ry); },
+                         first ? Fill::solid(look.wool) : puff});
+        first = false;
     }
     compound(c, parts);
     // Soft shading on the underside.
@@ -236,49 +280,73 @@ void lambWool(Canvas& c, double cx, double cy, double w, double h, const LambLoo
         cairo_clip(cr);
         ellipse(c, cx, cy + h * 0.42, w * 0.5, h * 0.22, Fill::solid(withAlpha(look.woolShade, 0.7)),
                 Line::none());
+        // A few curls in the fleece.
+        const double curls[][2] = {{-0.26, -0.12}, {-0.05, -0.22}, {0.18, -0.1}, {-0.14, 0.08}, {0.08, 0.1}};
+        for (auto& k : curls) {
+            double x = cx + k[0] * w, y = cy + k[1] * h, r = std::min(w, h) * 0.06;
+            stroke(
+                c, [=](cairo_t* cr) { cairo_arc(cr, x, y, r, rad(200), rad(340)); }, std::max(1.5, r * 0.4),
+                withAlpha(look.woolShade, 0.95));
+        }
     }
 }
 
 void lambHead(Canvas& c, double cx, double cy, double s, const LambLook& look) {
-    double d = look.facingRight ? 1 : -1;
-    // Ears droop to both sides.
+    // One face for every screen: turned towards where it looks, the far ear smaller.
+    const double turn = look.turn != 0 ? look.turn : (look.facingRight ? 0.4 : -0.4);
     for (double side : {-1.0, 1.0}) {
-        double ex = cx + side * s * 0.5, ey = cy - s * 0.12;
-        double ang = side * 28;
-        ellipse(c, ex, ey, s * 0.26, s * 0.12, Fill::soft(pal::lambFace), Line::outline(), ang);
-        ellipse(c, ex + side * s * 0.02, ey, s * 0.15, s * 0.055, Fill::solid(kEarInside), Line::none(), ang);
+        const double far = side * turn < 0 ? 0.82 : 1.0;
+        const double ex = cx + side * s * 0.5 * far + turn * s * 0.06, ey = cy - s * 0.12;
+        shape(c, [=](cairo_t* cr) { pathLambEar(cr, cx, cy, s, side, turn); }, Fill::soft(pal::lambFace));
+        ellipse(c, ex + side * s * 0.02, ey, s * 0.15 * far, s * 0.055, Fill::solid(kEarInside), Line::none(),
+                side * 28);
     }
     ellipse(c, cx, cy, s * 0.36, s * 0.42,
-            Fill::vertical(shade(pal::lambFace, 0.12), shade(pal::lambFace, -0.06)));
-    // Wool tuft on the crown.
-    std::vector<Part> tuft;
-    for (int i = 0; i < 3; ++i) {
-        double tx = cx + (i - 1) * s * 0.17, ty = cy - s * 0.36 - (i == 1 ? s * 0.06 : 0);
-        tuft.push_back({[=](cairo_t* cr) { pathCircle(cr, tx, ty, s * 0.15); }, Fill::soft(look.wool)});
-    }
-    compound(c, tuft);
-    double ex = cx + d * s * 0.04;
+            Fill::vertical(shade(pal::lambFace, 0.14), shade(pal::lambFace, -0.06)));
+    compound(c, {{[=](cairo_t* cr) { pathLambTuft(cr, cx, cy, s); }, Fill::soft(look.wool)}});
+    const double ex = cx + turn * s * 0.1;
     for (double side : {-1.0, 1.0}) {
         double x = ex + side * s * 0.15, y = cy - s * 0.02;
         if (look.eyesClosed) {
             stroke(
-                c, [=](cairo_t* cr) { cairo_arc_negative(cr, x, y, s * 0.07, rad(170), rad(10)); }, 3,
-                pal::white);
+                c, [=](cairo_t* cr) { cairo_arc_negative(cr, x, y, s * 0.07, rad(170), rad(10)); },
+                std::max(2.0, s * 0.03), pal::white);
         } else {
             ellipse(c, x, y, s * 0.085, s * 0.1, Fill::solid(pal::white), Line::none());
-            circle(c, x + d * s * 0.02, y + s * 0.015, s * 0.05, Fill::solid(rgb(0x1e1613)), Line::none());
-            circle(c, x + d * s * 0.035, y - s * 0.015, s * 0.018, Fill::solid(pal::white), Line::none());
+            circle(c, x + turn * s * 0.025, y + s * 0.015, s * 0.05, Fill::solid(rgb(0x1e1613)), Line::none());
+            circle(c, x + turn * s * 0.025 + s * 0.018, y - s * 0.012, s * 0.018, Fill::solid(pal::white),
+                   Line::none());
         }
     }
     ellipse(c, ex, cy + s * 0.2, s * 0.06, s * 0.04, Fill::solid(rgb(0x2e2420)), Line::none());
     if (look.smile)
         stroke(
-            c, [=](cairo_t* cr) { cairo_arc(cr, ex, cy + s * 0.2, s * 0.1, rad(30), rad(150)); }, 2.5,
-            withAlpha(pal::white, 0.8));
-    ellipse(c, ex - s * 0.22, cy + s * 0.16, s * 0.06, s * 0.035, Fill::solid(withAlpha(pal::cheek, 0.55)),
-            Line::none());
-    ellipse(c, ex + s * 0.22, cy + s * 0.16, s * 0.06, s * 0.035, Fill::solid(withAlpha(pal::cheek, 0.55)),
-            Line::none());
+            c, [=](cairo_t* cr) { cairo_arc(cr, ex, cy + s * 0.2, s * 0.1, rad(30), rad(150)); },
+            std::max(2.0, s * 0.03), withAlpha(pal::white, 0.8));
+    for (double side : {-1.0, 1.0})
+        ellipse(c, ex + side * s * 0.22, cy + s * 0.16, s * 0.06, s * 0.037,
+                Fill::solid(withAlpha(pal::cheek, 0.6)), Line::none());
+}
+
+void lambLimb(Canvas& c, double x0, double y0, double x1, double y1, double width) {
+    auto limb = [=](cairo_t* cr) { pathCapsule(cr, x0, y0, x1, y1, width); };
+    shape(c, limb, Fill::soft(pal::lambFace));
+    // The hoof: the last stretch of the leg, darker, with a line across.
+    double dx = x1 - x0, dy = y1 - y0, len = std::max(1e-6, std::hypot(dx, dy));
+    double t = std::max(0.0, 1 - width * 0.6 / len);
+    double hx = x0 + dx * t, hy = y0 + dy * t;
+    Saved s(c);
+    cairo_new_path(c.cr());
+    limb(c.cr());
+    cairo_clip(c.cr());
+    circle(c, x1, y1, width * 0.62, Fill::solid(kHoof), Line::none());
+    stroke(
+        c,
+        [=](cairo_t* cr) {
+            cairo_move_to(cr, hx - dy / len * width, hy + dx / len * width);
+            cairo_line_to(cr, hx + dy / len * width, hy - dx / len * width);
+        },
+        std::max(2.0, width * 0.2), pal::outline);
 }
 
 void lamb(Canvas& c, double cx, double cy, double w, const LambLook& look) {

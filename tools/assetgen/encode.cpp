@@ -10,7 +10,15 @@
 namespace ag {
 
 double targetLoudness(SoundKind kind) {
-    return kind == SoundKind::Music ? -22.0 : -18.0;
+    // Music sits well under the voices that speak over it; a tool's steady texture under both.
+    switch (kind) {
+        case SoundKind::Music:
+            return -25.0;
+        case SoundKind::Texture:
+            return -24.0;
+        default:
+            return -18.0;
+    }
 }
 
 double loudness(const Sound& s) {

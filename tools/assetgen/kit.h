@@ -3,6 +3,7 @@
 
 #include "art.h"
 #include "canvas.h"
+#include "edges.h"
 #include "registry.h"
 #include "rng.h"
 #include "sound.h"

@@ -7,9 +7,10 @@
 #include <thread>
 
 #include "kit.h"
+#include "song_voice.h"
 
 int main(int argc, char** argv) {
-    std::string out, only;
+    std::string out, only, stems;
     bool list = false;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
                            : std::string("takes a whole number of 1 or more");
             },
             "N");
+    app.add_option("--stems", stems, "also write the song's sung voice and its score into DIR")->option_text("DIR");
     app.add_flag("--list", list, "print the registered paths and exit");
     try {
         app.parse(argc, argv);
@@ -54,8 +56,26 @@ int main(int argc, char** argv) {
 
     auto start = std::chrono::steady_clock::now();
     ag::RunResult r = ag::buildAll(reg.assets(), out, only, jobs < 1 ? 1 : jobs);
+    if (!stems.empty()) {
+        try {
+            ag::song::writeStems(stems);
+        } catch (const std::exception& e) {
+            r.failures.push_back(stems + ": " + e.what());
+        }
+    }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const std::string& f : r.failures) std::fprintf(stderr, "assetgen: FAILED %s\n", f.c_str());
+    if (only.empty()) {
+        // The characters' model sheet, beside the tree (DIR-sheet/characters.png): for people, not shipped.
+        try {
+            std::string dir = out;
+            while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+            ag::writeModelSheet(dir + "-sheet/characters.png");
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "assetgen: FAILED the model sheet: %s\n", e.what());
+            r.failures.push_back("model sheet");
+        }
+    }
     std::printf("assetgen: %d written, %d unchanged, %zu failed in %.1f s\n", r.written, r.unchanged,
                 r.failures.size(), secs);
     if (r.written + r.unchanged == 0 && r.failures.empty()) {

@@ -81,6 +81,9 @@ Sound play(Instrument ins, double midi, double held) {
         }
         case Instrument::HiHat:
             return noise(0.05, 9, 7000, 0, 0.001, 0.02, 70, 0.3);
+        case Instrument::Pad:
+            // Swells in and rings on into the next chord, so the harmony never leaves a gap.
+            return tone({f, 0, held / 0.92 + 0.45, 0.25, 0.5, 0, 0.45, Wave::Triangle, 4.5, 0.04});
     }
     return silence(0.01);
 }

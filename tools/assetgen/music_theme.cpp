@@ -29,6 +29,9 @@ Sound mainTheme() {
                               "A2:1 E3:1 A2:1 E3:1 F2:1 C3:1 F2:1 A2:1 "
                               "G2:1 D3:1 G2:1 B2:1 C3:1 G2:1 C3:2"),
                         0.6, -0.15});
+    // Two voices of held chords under it all, so the loop is never silent where it joins.
+    t.tracks.push_back({Instrument::Pad, notes("E4:4 F4:4 D4:4 E4:4 E4:4 F4:4 D4:4 E4:4"), 0.16, -0.3});
+    t.tracks.push_back({Instrument::Pad, notes("G4:4 A4:4 G4:4 G4:4 A4:4 A4:4 B4:4 G4:4"), 0.14, 0.3});
     t.tracks.push_back({Instrument::Kick, notes("x:1 -:1 x:1 -:1"), 0.55, 0});
     t.tracks.push_back({Instrument::Snare, notes("-:1 x:1 -:1 x:1"), 0.3, 0.05});
     t.tracks.push_back(

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "canvas.h"
+#include "edges.h"
 #include "sound.h"
 
 namespace fs = std::filesystem;
@@ -60,9 +61,11 @@ std::vector<std::string> Registry::problems() const {
 }
 
 void image(const std::string& path, int w, int h, std::function<void(Canvas&)> fn) {
-    Registry::instance().add({path, [w, h, fn = std::move(fn)] {
+    Registry::instance().add({path, [path, w, h, fn = std::move(fn)] {
                                   Canvas canvas(w, h);
                                   fn(canvas);
+                                  std::string cut = edgeProblem(canvas, canvas.declaredEdges() | declaredEdges(path));
+                                  if (!cut.empty()) throw AssetError(cut);
                                   return canvas.png();
                               }});
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "art.h"
+#include "edges.h"
 #include "rng.h"
 
 namespace ag {
@@ -174,7 +175,9 @@ void farmBackground(Canvas& c, unsigned seed) {
 // --- Particle sprites ---
 
 void sparkle(Canvas& c, Colour colour) {
-    double s = std::min(c.width(), c.height()), cx = c.width() / 2.0, cy = c.height() / 2.0;
+    // Everything fades out inside the edge margin, so the sprite never shows a square border.
+    double s = std::min(c.width(), c.height()) - 2 * (kEdgeMargin + 1), cx = c.width() / 2.0,
+           cy = c.height() / 2.0;
     glow(c, cx, cy, s * 0.5, withAlpha(colour, 0.55));
     shape(
         c, [=](cairo_t* cr) { pathStar(cr, cx, cy, s * 0.48, s * 0.1, 4); }, Fill::solid(colour),
@@ -183,7 +186,7 @@ void sparkle(Canvas& c, Colour colour) {
 }
 
 void softGlow(Canvas& c, Colour colour) {
-    double s = std::min(c.width(), c.height());
+    double s = std::min(c.width(), c.height()) - 2 * (kEdgeMargin + 1);
     glow(c, c.width() / 2.0, c.height() / 2.0, s * 0.5, colour);
 }
 

@@ -1,5 +1,5 @@
 // The sound kit: synthesized effects, small tunes from note lists, spoken
-// phrases from espeak-ng, loudness normalisation and Ogg Vorbis encoding.
+// phrases from Festival, loudness normalisation and Ogg Vorbis encoding.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,9 @@ namespace ag {
 
 constexpr int kRate = 44100;
 
-// Effects and voices are normalised to one loudness, music a little below.
-enum class SoundKind { Effect, Voice, Music };
+// Effects and voices are normalised to one loudness; music and the tools' looping textures
+// (water, rubbing, drawing) below them.
+enum class SoundKind { Effect, Voice, Music, Texture };
 
 struct Sound {
     std::vector<float> samples;  // interleaved when channels == 2
@@ -44,10 +45,16 @@ Sound noise(double seconds, uint64_t seed, double lowHz, double highHz, double a
 Sound silence(double seconds);
 // Mixes src into dst starting at `at` seconds, growing dst as needed.
 void mixInto(Sound& dst, const Sound& src, double at, double gain = 1);
+// Mixes a voice into music at `at` seconds, `liftDb` louder than the music beneath it (both by
+// their gated loudness); returns the gain it gave the voice.
+double mixVoiceOver(Sound& bed, const Sound& voice, double at, double liftDb = 7);
 void lowpass(Sound& s, double hz);
 void highpass(Sound& s, double hz);
 // Raised-cosine fades so that nothing clicks at the start or the end.
 void fadeEdges(Sound& s, double inSeconds, double outSeconds);
+// Makes a seamless loop of a texture: the last `overlapSeconds` are crossfaded into its start
+// and cut off, so the end runs on into the start with no fade and no gap.
+void foldIntoLoop(Sound& s, double overlapSeconds);
 double midiToHz(double midi);
 
 // --- Effects (each under half a second, soft attack) ---
@@ -60,9 +67,11 @@ Sound woodBlock();   // a tick
 Sound whoosh();
 Sound applause();  // filtered noise bursts (longer than an effect)
 Sound cheering();  // applause with a crowd of rising "yay"s
+// A lamb's "baa": `pitchHz` is where the bleat starts; a fast tremble of level and pitch.
+Sound bleat(double seconds = 0.85, double pitchHz = 520, uint64_t seed = 1);
 
 // --- Music ---
-enum class Instrument { Lead, SoftLead, Bass, Glock, Kick, Snare, HiHat };
+enum class Instrument { Lead, SoftLead, Bass, Glock, Kick, Snare, HiHat, Pad };
 struct Note {
     double midi;  // < 0: a rest
     double beats;
@@ -86,12 +95,25 @@ Sound renderTune(const Tune& tune);
 
 // --- Voices ---
 struct VoiceStyle {
-    std::string voice = "en-us+f4";
     int wordsPerMinute = 140;
-    int pitch = 68;  // 0..99
-    int range = 70;  // pitch range 0..100, 50 is espeak-ng's normal
 };
-// Speaks `text` with espeak-ng, trimmed and at 44.1 kHz. Throws AssetError if it cannot.
+// One sound of a spoken phrase: its word and syllable (numbered from 1 through the phrase),
+// its name in the voice's phone set, when it starts and ends, and whether it is a vowel.
+struct Phone {
+    int word = 0, syllable = 0;
+    std::string name;
+    double start = 0, end = 0;
+    bool vowel = false;
+};
+struct Utterance {
+    Sound sound;  // untrimmed, 44.1 kHz; the phones' times are seconds into it
+    std::vector<Phone> phones;
+};
+// Speaks `text` in Festival's HTS voice. Throws AssetError if it cannot.
+Utterance say(const std::string& text, const VoiceStyle& style = {});
+// Speaks each phrase on its own, all through one festival process.
+std::vector<Utterance> sayAll(const std::vector<std::string>& texts, const VoiceStyle& style = {});
+// The same, trimmed to the words, as a voice to play.
 Sound speak(const std::string& text, const VoiceStyle& style = {});
 
 // --- Loudness and encoding ---

@@ -120,6 +120,19 @@ void mixInto(Sound& dst, const Sound& src, double at, double gain) {
         }
 }
 
+double mixVoiceOver(Sound& bed, const Sound& voice, double at, double liftDb) {
+    Sound under;
+    under.channels = bed.channels;
+    under.rate = bed.rate;
+    size_t from = std::min(bed.frames(), static_cast<size_t>(std::max(0L, std::lround(at * bed.rate))));
+    size_t to = std::min(bed.frames(), from + voice.frames());
+    under.samples.assign(bed.samples.begin() + from * bed.channels, bed.samples.begin() + to * bed.channels);
+    double music = to > from ? loudness(under) : -120;
+    double gain = std::pow(10.0, (std::max(music, -60.0) + liftDb - loudness(voice)) / 20);
+    mixInto(bed, voice, at, gain);
+    return gain;
+}
+
 void lowpass(Sound& s, double hz) {
     onePoleLow(s.samples, s.channels, hz);
     onePoleLow(s.samples, s.channels, hz);
@@ -143,6 +156,23 @@ void fadeEdges(Sound& s, double inSeconds, double outSeconds) {
         if (left < out) g *= 0.5 - 0.5 * std::cos(M_PI * left / out);
         for (int ch = 0; ch < s.channels; ++ch) s.samples[f * s.channels + ch] *= static_cast<float>(g);
     }
+}
+
+void foldIntoLoop(Sound& s, double overlapSeconds) {
+    size_t frames = s.frames();
+    size_t over = static_cast<size_t>(std::lround(overlapSeconds * s.rate));
+    if (over == 0 || over * 2 > frames) throw AssetError("a loop needs more sound than its overlap");
+    size_t length = frames - over;
+    // Equal power: the overlapped parts of a texture are unrelated, so their powers add.
+    for (size_t f = 0; f < over; ++f) {
+        double x = (f + 0.5) / over;
+        float in = static_cast<float>(std::sin(M_PI / 2 * x)), out = static_cast<float>(std::cos(M_PI / 2 * x));
+        for (int ch = 0; ch < s.channels; ++ch) {
+            float& head = s.samples[f * s.channels + ch];
+            head = head * in + s.samples[(length + f) * s.channels + ch] * out;
+        }
+    }
+    s.samples.resize(length * s.channels);
 }
 
 // --- Effects ---

@@ -24,8 +24,11 @@ public:
     static Director& get();
 
     // --- Frame and design space ---
-    /// The window's size in pixels.
+    /// The window's size in pixels; a change of size runs onFrameResized.
     void setFrameSize(Size pixels);
+    /// Runs after the frame changed size (a resized window), so the app can choose its design
+    /// resolution again as it did at launch.
+    std::function<void()> onFrameResized;
     Size getFrameSize() const { return frameSize_; }
     void setDesignResolution(Size design, ResolutionPolicy policy);
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
@@ -79,6 +82,8 @@ public:
 private:
     Director();
     void applyPendingScene();
+    bool showsLeavingScene() const;
+    void finishPictures();
     void updateDesign();
 
     Size frameSize_{1024, 768};

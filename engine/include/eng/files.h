@@ -44,10 +44,20 @@ public:
     /// and the folder is synced. Missing parent folders are created. The path is used as
     /// given (build it from writablePath()).
     static bool writeFileAtomic(const std::string& path, const std::string& bytes);
+    /// The two halves of writeFileAtomic, for a writer whose slow part runs on another thread:
+    /// the synced temporary beside `path` (its name, or "" on failure, logged), and its rename
+    /// over `path` with the folder synced (false on failure, logged, the temporary removed).
+    static std::string writeTemporary(const std::string& path, const std::string& bytes);
+    static bool commitTemporary(const std::string& tmp, const std::string& path);
     /// Creates the folder and its parents; true if it exists afterwards.
     static bool createDirectories(const std::string& path);
     /// Removes a file; true if it is gone afterwards.
     static bool removeFile(const std::string& path);
+    /// Removes the temporaries of our writes in `dir` whose writer no longer runs: names that
+    /// start with `prefix` and end in ".tmp-<pid>-<n>" (whole-file writes) or ".part-<pid>-<n>"
+    /// (downloads). This process counts as gone too, so call it before this process writes
+    /// there, or with a prefix only the caller writes under. Returns how many were removed.
+    static int removeStaleTemporaries(const std::string& dir, const std::string& prefix = "");
 
     // --- Missing assets ---
 

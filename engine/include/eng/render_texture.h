@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,22 @@ namespace eng {
 
 class Sprite;
 class Texture;
+
+/// A picture being encoded and written on a worker thread (RenderTexture::saveInBackground).
+class BackgroundSave {
+public:
+    /// Blocks until the file is written (under its own name) or has failed; true if written.
+    /// The completion still runs on the next frame, if it has not run yet. Main thread only.
+    bool wait();
+    /// Whether the completion has run. Main thread only.
+    bool completed() const;
+
+    struct State;
+    explicit BackgroundSave(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+private:
+    std::shared_ptr<State> state_;
+};
 
 class RenderTexture : public Node {
 public:
@@ -43,6 +60,13 @@ public:
     /// Writes the pixels as PNG to Files::writablePath() + name, then calls `done` on a later
     /// frame. Without alpha every pixel is written opaque. False if the file could not be written.
     bool saveToFile(const std::string& name, bool alpha, SaveCallback done = nullptr);
+    /// The same save with the encoding and writing on a worker thread, so the frame goes on:
+    /// the pixels are read now; the file takes its name on the main thread in the first frame
+    /// after the worker is done (or in BackgroundSave::wait), and `done` (given whether the file
+    /// was written) runs a frame after that. A failed write is logged. Without a worker thread
+    /// the save runs here and now.
+    std::shared_ptr<BackgroundSave> saveInBackground(const std::string& name, bool alpha,
+                                                     std::function<void(bool written)> done);
 
     Sprite* getSprite() const { return sprite_; }
     Texture* getTexture() const { return texture_.get(); }

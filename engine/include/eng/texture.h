@@ -100,6 +100,9 @@ public:
     size_t removeUnusedTextures();
     /// Waits for every decode in flight and makes its texture ready (uploaded where possible).
     void finishLoading();
+    /// Uploads the textures whose decode has finished, in the order they were asked for, until
+    /// `byteBudget` pixel bytes were taken (always at least one); never waits. Returns how many.
+    size_t uploadReady(size_t byteBudget);
     /// Decodes still in flight.
     size_t pendingCount() const { return pending_.size(); }
     size_t size() const { return cache_.size(); }

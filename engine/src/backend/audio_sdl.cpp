@@ -1,12 +1,19 @@
 // The SDL2_mixer audio backend: effects as cached chunks on mixer channels, the music
-// channel as one Mix_Music.
+// channel as one Mix_Music. Effects are decoded on worker threads: a preload starts the decode
+// and returns; an effect played before its decode is done starts once it is (at most a frame
+// later), so no frame waits for a decoder.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <map>
+#include <system_error>
 #include <unordered_map>
+#include <vector>
 
 #include "audio_internal.h"
 #include "eng/base.h"
@@ -63,6 +70,11 @@ public:
     }
 
     ~SdlAudio() override {
+        for (auto& d : decoding_) {
+            Mix_Chunk* c = d.second.get().chunk;
+            if (c) Mix_FreeChunk(c);
+        }
+        decoding_.clear();
         if (deviceOpen_) {
             Mix_HaltChannel(-1);
             Mix_HaltMusic();
@@ -134,29 +146,23 @@ public:
 
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
         unsigned id = nextEffectId();
-        Mix_Chunk* chunk = load(path);
-        if (!chunk) return id;
-        reap();
-        int ch = freeChannel();
-        // Volume and panning go on before the sound starts, so its first samples have them.
-        Mix_Volume(ch, mixVolume(gain));
-        float p = std::min(1.0f, std::max(-1.0f, pan));
-        Mix_SetPanning(ch, Uint8(p > 0 ? std::lround(255 * (1 - p)) : 255),
-                       Uint8(p < 0 ? std::lround(255 * (1 + p)) : 255));
         if (pitch != 1.0f && !pitchWarned_) {
             log("audio: effect pitch is not supported on this device, playing at pitch 1");
             pitchWarned_ = true;
         }
-        if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
-            log("audio: cannot play %s: %s", relativeName(path).c_str(), Mix_GetError());
+        const std::string full = fullPath(path);
+        startDecode(path);
+        if (decoding_.count(full)) {
+            waiting_.push_back(Waiting{id, path, loop, pan, gain});
             return id;
         }
-        byId_.erase(owners_[size_t(ch)].id);
-        owners_[size_t(ch)] = Owner{id, chunk};
-        byId_[id] = ch;
+        Mix_Chunk* chunk = load(path);
+        if (chunk) start(id, path, chunk, loop, pan, gain);
         return id;
     }
     void stopEffect(unsigned id) override {
+        waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), [id](const Waiting& w) { return w.id == id; }),
+                       waiting_.end());
         auto it = byId_.find(id);
         if (it == byId_.end()) return;
         int ch = it->second;
@@ -166,15 +172,27 @@ public:
         Mix_HaltChannel(ch);
     }
     void stopAllEffects() override {
+        waiting_.clear();
         Mix_HaltChannel(-1);
         byId_.clear();
         for (int ch = 0; ch < channels_; ++ch) owners_[size_t(ch)] = Owner{};
     }
-    void pauseAllEffects() override { Mix_Pause(-1); }
-    void resumeAllEffects() override { Mix_Resume(-1); }
-    void preloadEffect(const std::string& path) override { load(path); }
+    void pauseAllEffects() override {
+        Mix_Pause(-1);
+        paused_ = true;
+    }
+    void resumeAllEffects() override {
+        Mix_Resume(-1);
+        paused_ = false;
+    }
+    void preloadEffect(const std::string& path) override { startDecode(path); }
     void unloadEffect(const std::string& path) override {
-        auto it = chunks_.find(fullPath(path));
+        const std::string full = fullPath(path);
+        waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
+                                      [&](const Waiting& w) { return fullPath(w.path) == full; }),
+                       waiting_.end());
+        if (decoding_.count(full)) load(path);
+        auto it = chunks_.find(full);
         if (it == chunks_.end()) return;
         Mix_Chunk* chunk = it->second;
         chunks_.erase(it);
@@ -189,6 +207,9 @@ public:
         Mix_FreeChunk(chunk);
     }
     bool isEffectPlaying(unsigned id) override {
+        startDecoded();
+        for (const Waiting& w : waiting_)
+            if (w.id == id) return true;
         reap();
         auto it = byId_.find(id);
         return it != byId_.end() && Mix_Playing(it->second);
@@ -198,19 +219,89 @@ public:
 
     const char* backendName() const override { return "sdl"; }
     std::vector<unsigned> playingEffects() override {
+        startDecoded();
         reap();
         std::vector<unsigned> ids;
         for (const auto& e : byId_) ids.push_back(e.first);
+        for (const Waiting& w : waiting_) ids.push_back(w.id);
+        std::sort(ids.begin(), ids.end());
         return ids;
     }
     std::string backgroundMusicPath() override { return musicPath_; }
     bool isBackgroundMusicPaused() override { return isBackgroundMusicPlaying() && musicState_ == Paused; }
 
+    void onAdvance(double) override { startDecoded(); }
+
 private:
+    // Effects whose decode has finished start now: every frame, and before any look at what plays.
+    void startDecoded() {
+        if (waiting_.empty()) return;
+        std::vector<Waiting> still;
+        for (Waiting& w : waiting_) {
+            auto d = decoding_.find(fullPath(w.path));
+            if (d != decoding_.end() && d->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                still.push_back(std::move(w));
+                continue;
+            }
+            if (Mix_Chunk* chunk = load(w.path)) start(w.id, w.path, chunk, w.loop, w.pan, w.gain);
+        }
+        waiting_.swap(still);
+    }
+
     struct Owner {
         unsigned id = 0;  // the effect last started on the channel, 0 if none
         Mix_Chunk* chunk = nullptr;
     };
+    struct Decoded {
+        Mix_Chunk* chunk;
+        std::string error;
+    };
+    // An effect asked for while its sound was still being decoded.
+    struct Waiting {
+        unsigned id;
+        std::string path;
+        bool loop;
+        float pan, gain;
+    };
+
+    // Starts the effect `id` on a channel of its own.
+    void start(unsigned id, const std::string& path, Mix_Chunk* chunk, bool loop, float pan, float gain) {
+        reap();
+        int ch = freeChannel();
+        // Volume and panning go on before the sound starts, so its first samples have them.
+        Mix_Volume(ch, mixVolume(gain));
+        float p = std::min(1.0f, std::max(-1.0f, pan));
+        Mix_SetPanning(ch, Uint8(p > 0 ? std::lround(255 * (1 - p)) : 255),
+                       Uint8(p < 0 ? std::lround(255 * (1 + p)) : 255));
+        if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+            log("audio: cannot play %s: %s", relativeName(path).c_str(), Mix_GetError());
+            return;
+        }
+        if (paused_) Mix_Pause(ch);
+        byId_.erase(owners_[size_t(ch)].id);
+        owners_[size_t(ch)] = Owner{id, chunk};
+        byId_[id] = ch;
+    }
+
+    // Starts decoding a sound not yet loaded on a worker thread; without threads it is
+    // loaded here. A missing file is reported at once.
+    void startDecode(const std::string& path) {
+        std::string full = fullPath(path);
+        if (chunks_.count(full) || decoding_.count(full)) return;
+        if (!fileExists(full)) {
+            load(path);
+            return;
+        }
+        try {
+            decoding_[full] = std::async(std::launch::async, [full] {
+                Decoded d{Mix_LoadWAV(full.c_str()), ""};
+                if (!d.chunk) d.error = Mix_GetError();  // SDL's error is the worker's own
+                return d;
+            });
+        } catch (const std::system_error&) {
+            load(path);
+        }
+    }
     enum MusicState { Stopped, Playing, Paused };
 
     // The cached chunk for a path, loading it on first use; null (logged once) if it
@@ -220,7 +311,14 @@ private:
         auto it = chunks_.find(full);
         if (it != chunks_.end()) return it->second;
         Mix_Chunk* chunk = nullptr;
-        if (!fileExists(full))
+        auto d = decoding_.find(full);
+        if (d != decoding_.end()) {
+            // Decoded on a worker: taken (waited for, if need be) here.
+            Decoded done = d->second.get();
+            decoding_.erase(d);
+            chunk = done.chunk;
+            if (!chunk) log("bad sound: %s (%s)", relativeName(path).c_str(), done.error.c_str());
+        } else if (!fileExists(full))
             reportMissing(path);
         else if (!(chunk = Mix_LoadWAV(full.c_str())))
             log("bad sound: %s (%s)", relativeName(path).c_str(), Mix_GetError());
@@ -263,10 +361,13 @@ private:
     bool subsystem_ = false;
     bool deviceOpen_ = false;
     bool pitchWarned_ = false;
+    bool paused_ = false;  // effects paused: one that starts late starts paused
     int channels_ = 0;
     std::vector<Owner> owners_;
     std::map<unsigned, int> byId_;                        // effects that play (or are paused) -> channel
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // by full path; null when unloadable
+    std::unordered_map<std::string, std::future<Decoded>> decoding_;  // by full path
+    std::vector<Waiting> waiting_;
 
     Mix_Music* music_ = nullptr;
     std::string musicFile_;

@@ -5,7 +5,6 @@
 #include "art_song.h"
 
 #include <gtest/gtest.h>
-#include <vorbis/vorbisfile.h>
 
 #include <cmath>
 #include <cstring>
@@ -15,10 +14,12 @@
 #include "kit.h"
 #include "song_words.h"
 #include "test_pictures.h"
+#include "test_sounds.h"
 
 using namespace ag;
 using namespace ag::song;
 using namespace ag::pictures;
+using ag::sounds::decodeOgg;
 
 namespace {
 
@@ -333,39 +334,6 @@ TEST(SongWords, VerseThreeLineGRepeatsLineE) {
 
 namespace {
 
-struct Memory {
-    const std::string* bytes;
-    size_t at = 0;
-};
-size_t memRead(void* dst, size_t size, size_t n, void* src) {
-    auto* m = static_cast<Memory*>(src);
-    size_t want = size * n, left = m->bytes->size() - m->at, got = std::min(want, left);
-    std::memcpy(dst, m->bytes->data() + m->at, got);
-    m->at += got;
-    return size ? got / size : 0;
-}
-
-Sound decodeOgg(const std::string& bytes) {
-    Sound s;
-    Memory m{&bytes};
-    OggVorbis_File vf;
-    ov_callbacks cb{memRead, nullptr, nullptr, nullptr};
-    if (ov_open_callbacks(&m, &vf, nullptr, 0, cb) != 0) return s;
-    vorbis_info* vi = ov_info(&vf, -1);
-    s.channels = vi->channels;
-    s.rate = static_cast<int>(vi->rate);
-    int section = 0;
-    for (;;) {
-        float** pcm = nullptr;
-        long n = ov_read_float(&vf, &pcm, 4096, &section);
-        if (n <= 0) break;
-        for (long i = 0; i < n; ++i)
-            for (int ch = 0; ch < s.channels; ++ch) s.samples.push_back(pcm[ch][i]);
-    }
-    ov_clear(&vf);
-    return s;
-}
-
 // Gated loudness of one stretch of a stereo sound.
 double stretchLoudness(const Sound& s, double from, double to) {
     Sound part;
@@ -387,10 +355,11 @@ TEST(SongMusic, FitsTheScreensScheduleAndSitsBelowTheEffects) {
     double music = loudness(s);
     EXPECT_NEAR(music, targetLoudness(SoundKind::Music), 1.0);
     EXPECT_LT(music, targetLoudness(SoundKind::Effect) - 2);
-    // Every section is playing: no stretch of intro, verse or ending is silent.
+    // Every section is playing: no stretch of intro, verse or ending is silent. The intro and
+    // the ending have no singer, who stands 7 dB over the band.
     const double sections[][2] = {
         {0, kIntroSeconds}, {6.4, 32.0}, {32.0, 57.6}, {57.6, 83.2}, {83.2, kSongSeconds - 0.1}};
-    for (const auto& sec : sections) EXPECT_GT(stretchLoudness(s, sec[0], sec[1]), music - 8) << sec[0];
+    for (const auto& sec : sections) EXPECT_GT(stretchLoudness(s, sec[0], sec[1]), music - 12) << sec[0];
     // Starts and ends without a click.
     float head = 0, tail = 0;
     for (size_t i = 0; i < 32; ++i) {

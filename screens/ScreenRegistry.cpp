@@ -1,4 +1,4 @@
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenRegistry.h"
 
 #include <map>
 
