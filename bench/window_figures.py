@@ -7,7 +7,10 @@ renderer (under Xvfb with Mesa when there is no display), and prints for each ru
 its time), the worst frame of the app's own work (update + draw), the peak resident memory, and
 the peak of the process's own (anonymous) memory, which leaves out the shared libraries such
 as the GL driver's. The more-apps page is served from a loopback server of this script, so no
-"Connection Failed" box waits on a person. Usage: bench/window_figures.py [build/pimmy] [assets dir]
+"Connection Failed" box waits on a person. A child's path (the song from the menu's button, each
+game from the game chooser's buttons) shows the openings behind a fade. FIGURES=navigated,song
+(a comma list of song, tour, twice, screens, navigated) picks the runs; all by default.
+Usage: bench/window_figures.py [build/pimmy] [assets dir]
 """
 import http.server
 import os
@@ -138,6 +141,18 @@ def report_openings(name, rows):
           f"{over} of {len(opened)} over 16.7 ms; each: {every}")
 
 
+# The game chooser's six buttons: the picture chooser, sticker book, memory, day care, paint
+# the lamb and the lamb adventure.
+GAME_BUTTONS = [(300, 490), (512, 490), (724, 490), (300, 280), (512, 280), (724, 280)]
+
+
+def navigated_script():
+    script = "wait 2\ntap 515 259\nwait 4\n"
+    for x, y in GAME_BUTTONS:
+        script += f"start SceneDialogGame\nwait 2\ntap {x} {y}\nwait 4\n"
+    return script + "quit\n"
+
+
 def tour_script(times):
     return "".join(f"start {s}\nwait {SCREEN_SECONDS}\n" for _ in range(times) for s in TOUR) + "quit\n"
 
@@ -145,22 +160,31 @@ def tour_script(times):
 PAGES = start_page_server()
 xvfb = start_display()
 try:
-    # The song is opened from the menu, so its build frame is one of the frames measured.
-    rows, rss, anon = run("song", "wait 1\nstart Lagu6Wollimo\nwait 92\nquit\n", start="SceneMenu")
-    report("song", rows, rss, anon)
-    report_openings("song", rows)
-    rows, rss, anon = run("tour", tour_script(1), start="SceneMenu")
-    report("tour", rows, rss, anon)
-    report_openings("tour", rows)
-    rows, rss, anon = run("tour twice", tour_script(2), start="SceneMenu")
-    report("tour twice", rows, rss, anon)
-    largest = (0, 0, "")
-    for s in TOUR:
-        _, rss, anon = run(s, f"wait {SCREEN_SECONDS}\nquit\n", start=s)
-        largest = max(largest, (rss, anon, s))
-    print(f"largest screen alone: {largest[2]}, peak RSS {largest[0]:.1f} MB, peak own memory {largest[1]:.1f} MB")
-    _, rss, anon = run("empty", f"wait {SCREEN_SECONDS}\nquit\n", start="Demo")
-    print(f"the demo screen (nearly no pictures): peak RSS {rss:.1f} MB, peak own memory {anon:.1f} MB")
+    runs = set(os.environ.get("FIGURES", "song,tour,twice,screens,navigated").split(","))
+    if "navigated" in runs:
+        rows, rss, anon = run("navigated", navigated_script(), start="SceneMenu")
+        report("navigated", rows, rss, anon)
+        report_openings("navigated", rows)
+    if "song" in runs:
+        # The song is opened from the menu, so its build frame is one of the frames measured.
+        rows, rss, anon = run("song", "wait 1\nstart Lagu6Wollimo\nwait 92\nquit\n", start="SceneMenu")
+        report("song", rows, rss, anon)
+        report_openings("song", rows)
+    if "tour" in runs:
+        rows, rss, anon = run("tour", tour_script(1), start="SceneMenu")
+        report("tour", rows, rss, anon)
+        report_openings("tour", rows)
+    if "twice" in runs:
+        rows, rss, anon = run("tour twice", tour_script(2), start="SceneMenu")
+        report("tour twice", rows, rss, anon)
+    if "screens" in runs:
+        largest = (0, 0, "")
+        for s in TOUR:
+            _, rss, anon = run(s, f"wait {SCREEN_SECONDS}\nquit\n", start=s)
+            largest = max(largest, (rss, anon, s))
+        print(f"largest screen alone: {largest[2]}, peak RSS {largest[0]:.1f} MB, peak own memory {largest[1]:.1f} MB")
+        _, rss, anon = run("empty", f"wait {SCREEN_SECONDS}\nquit\n", start="Demo")
+        print(f"the demo screen (nearly no pictures): peak RSS {rss:.1f} MB, peak own memory {anon:.1f} MB")
 finally:
     PAGES.shutdown()
     if xvfb:

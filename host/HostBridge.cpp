@@ -7,6 +7,9 @@
 #include "eng/files.h"
 #include "eng/platform.h"
 #include "eng/settings.h"
+#ifdef __EMSCRIPTEN__
+#include "eng/web_platform.h"
+#endif
 #include "host/CreativeWrapperListener.h"
 
 // --- The host's methods ---
@@ -162,6 +165,15 @@ void DesktopHost::copyFileToSD(const std::string& path, const std::string& fileN
         eng::log("copy to pictures failed: cannot read %s", path.c_str());
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // A page has no pictures folder: the person gets the picture as a download.
+    if (!eng::offerDownload(fileName, *bytes)) {
+        eng::log("copy to pictures failed: the browser took no download of %s", fileName.c_str());
+        return;
+    }
+    CreativeWrapperListener::onCopyFileToSDSuccess("Saved to your downloads as " + fileName);
+    return;
+#endif
     const std::string folder = picturesFolder();
     // A different picture already under this name (saved before the app's data was lost) is
     // the child's too: this one goes beside it as "name (2).png", "name (3).png", ...

@@ -1,6 +1,11 @@
 #include "eng/downloader.h"
 
+#ifdef __EMSCRIPTEN__
+// The browser's transfers report an HTTP failure under curl's number for it.
+constexpr int CURLE_HTTP_RETURNED_ERROR = 22;
+#else
 #include <curl/curl.h>
+#endif
 #include <unistd.h>
 
 #include <atomic>

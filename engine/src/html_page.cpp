@@ -16,6 +16,11 @@
 
 namespace eng::html {
 
+#ifdef __EMSCRIPTEN__
+// backend/html_font_web.cpp: our font, for a page with no system fonts (null when unreadable).
+cairo_font_face_t* webPageFontFace(bool bold);
+#endif
+
 namespace {
 
 // What every page gets before its own styles: the block elements, headings, lists, links and
@@ -270,6 +275,10 @@ struct Page::Impl : public litehtml::document_container {
     litehtml::uint_ptr create_font(const char* faceName, int size, int weight, litehtml::font_style italic,
                                    unsigned int decoration, litehtml::font_metrics* fm) override {
         auto* f = new Font;
+#ifdef __EMSCRIPTEN__
+        f->face = webPageFontFace(weight >= 600);
+        if (!f->face)
+#endif
         f->face = cairo_toy_font_face_create(
             firstFamily(faceName).c_str(),
             italic == litehtml::fontStyleItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,

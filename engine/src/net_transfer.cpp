@@ -1,6 +1,8 @@
 #include "net_transfer.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <atomic>
 #include <cctype>
@@ -36,8 +38,10 @@ std::string userAgent() {
 }
 
 void initNetwork() {
+#ifndef __EMSCRIPTEN__
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+#endif
 }
 
 bool isHttpUrl(const std::string& url) {
@@ -69,6 +73,8 @@ WorkerToken::~WorkerToken() {
     if (active_) workerCount().fetch_sub(1);
 }
 
+// The browser build transfers through the browser's fetch instead (backend/net_transfer_web.cpp).
+#ifndef __EMSCRIPTEN__
 namespace {
 struct Progress {
     const TransferRequest* request;
@@ -173,6 +179,7 @@ TransferResult perform(const TransferRequest& request) {
     }
     return result;
 }
+#endif
 
 }  // namespace net
 }  // namespace eng

@@ -16,6 +16,9 @@
 #include "eng/event_log.h"
 #include "eng/net.h"
 #include "platform_backend.h"
+#ifdef __EMSCRIPTEN__
+#include "eng/web_platform.h"
+#endif
 
 extern char** environ;
 
@@ -31,6 +34,10 @@ std::string homeDir() {
 
 // Starts the browser without a shell and without waiting for it; a detached thread reaps it.
 bool launchBrowser(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    // In the browser a followed address opens beside the app, in a tab of its own.
+    return openInNewTab(url);
+#endif
     std::string program = "xdg-open";
     std::string arg = url;
     char* argv[] = {&program[0], &arg[0], nullptr};

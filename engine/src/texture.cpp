@@ -78,7 +78,11 @@ private:
         std::call_once(started_, [this] {
             unsigned cores = std::max(2u, std::thread::hardware_concurrency());
             unsigned n = std::min(7u, cores - 1);
-            for (unsigned i = 0; i < n; ++i) std::thread([this] { work(); }).detach();
+            try {
+                for (unsigned i = 0; i < n; ++i) std::thread([this] { work(); }).detach();
+            } catch (const std::exception&) {
+                // No threads to be had (a page without them): whoever waits decodes.
+            }
         });
     }
 

@@ -122,6 +122,8 @@ void fetchAsync(std::shared_ptr<WebView::Shared> shared, unsigned generation, co
                 TransferLimits limits, bool picture, std::function<void(Fetched)> done) {
     initNetwork();
     net::WorkerToken token;
+    // The worker takes `done` along, and a thread that cannot start takes it down with it.
+    std::function<void(Fetched)> doneIfNoThread = done;
     auto work = [shared, generation, url, limits, picture, done = std::move(done),
                  token = std::move(token)]() mutable {
         Fetched f;
@@ -157,7 +159,7 @@ void fetchAsync(std::shared_ptr<WebView::Shared> shared, unsigned generation, co
     } catch (const std::exception& e) {
         Fetched f;
         f.error = std::string("cannot start a request: ") + e.what();
-        runOnMainThread([shared, generation, done, f]() mutable {
+        runOnMainThread([shared, generation, done = std::move(doneIfNoThread), f]() mutable {
             if (!shared->view || shared->generation.load() != generation) return;
             done(std::move(f));
         });

@@ -46,8 +46,8 @@ void tooth(Canvas& c, double x, double top, double w, double h, bool upper) {
 
 void mouth(Canvas& c) {
     // The lamb's own face round its open mouth, seen close up: its dark face, the woolly fringe
-    // across the top, an ear at each side, its nose above the lips and rosy cheeks by the corners
-    // of the mouth, so the child sees whose teeth these are.
+    // across the top, an ear at each side and its nose above the lips, so the child sees whose
+    // teeth these are.
     const Colour face = pal::lambFace;
     rect(c, 0, 0, 1024, 768, Fill::vertical(shade(face, 0.15), shade(face, -0.1)), Line::none());
     for (int side = -1; side <= 1; side += 2) {
@@ -63,8 +63,6 @@ void mouth(Canvas& c) {
         }
         compound(c, fringe);
     }
-    for (double x : {92.0, 932.0})
-        ellipse(c, x, Y(110), 64, 40, Fill::solid(withAlpha(pal::cheek, 0.6)), Line::none());
     // Lips and the inside of the mouth.
     ellipse(c, 512, Y(410), 470, 300, Fill::soft(rgb(0xd96b7c)));
     ellipse(c, 512, Y(410), 438, 270, Fill::vertical(shade(kMouth, -0.25), kMouth));

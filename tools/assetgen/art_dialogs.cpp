@@ -542,7 +542,7 @@ void notePage(Canvas& c) {
             c, [=](cairo_t* cr) { cairo_arc(cr, x, 14, 9, rad(200), rad(340)); }, 4, rgb(0x9aa4ad));
     }
     TextStyle head = textStyle(22, pal::orange, 3);
-    textFit(c, "Dear grown-ups,", mid, 62, pw - 30, head);
+    textFit(c, "Dear grown-ups,", mid, 62, pw - 56, head);  // clear of the page's right edge
     const char* const lines[] = {
         "Pimmy and her lamb", "sing and play with", "your little one.", "Every game speaks",
         "and shows the way,", "so no reading is",   "needed at all.",   "Use the buttons to",
@@ -563,12 +563,12 @@ void thanksPanel(Canvas& c) {
         withAlpha(pal::outline, 0.35));
     roundRect(c, 6, 6, w - 12, h - 18, 34, Fill::vertical(rgb(0xffb3d6), rgb(0xff85b8)));
     roundRect(c, 18, 18, w - 36, h - 42, 24, Fill::none(), Line::of(3, withAlpha(pal::white, 0.7)));
-    text(c, "Thank you", w / 2, 64, textStyle(40, pal::white, 4));
+    text(c, "Thank you", w / 2, 64, textStyle(34, pal::white, 4));
     text(c, "for playing", w / 2, 108, textStyle(28, pal::white, 3.5));
     text(c, "with Pimmy!", w / 2, 144, textStyle(28, pal::white, 3.5));
     for (int side = -1; side <= 1; side += 2)
         shape(
-            c, [=](cairo_t* cr) { pathHeart(cr, w / 2 + side * 124, 66, 30); }, Fill::soft(pal::red),
+            c, [=](cairo_t* cr) { pathHeart(cr, w / 2 + side * 114, 66, 22); }, Fill::soft(pal::red),
             Line::of(3, pal::outline));
 }
 

@@ -239,7 +239,7 @@ void night(Canvas& c) {
 void seaside(Canvas& c) {
     const double w = c.width(), h = c.height();
     sky(c, 0, 0, w, h * 0.55);
-    sun(c, w * 0.2, h * 0.16, 55);
+    sun(c, w * 0.45, h * 0.13, 55);  // clear of the tool panel at the left
     cloud(c, w * 0.6, h * 0.15, 200, 80, withAlpha(pal::white, 0.95));
     rect(c, 0, h * 0.5, w, h * 0.2, Fill::vertical(rgb(0x4fc3f7), rgb(0x1e88e5)), Line::none());
     for (int i = 0; i < 8; ++i) {

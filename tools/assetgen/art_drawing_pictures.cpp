@@ -239,7 +239,7 @@ Picture lambPicture() {
              pathCircle(cr, 800, 596, 26);
              pathCircle(cr, 840, 602, 32);
          }},
-        {7, ell(640, 200, 270, 24)},
+        {7, ell(640, 200, 250, 24)},
         line(seg(860, 216, 860, 250)),
         {8, flowerHead(860, 262, 22)},
         dot(860, 262, 6),

@@ -333,10 +333,11 @@ void cardBack(Canvas& c) {
     pathRoundRect(c.cr(), 22, 22, w - 44, h - 44, 16);
     cairo_clip(c.cr());
     rect(c, 0, 0, w, h, Fill::solid(shade(pal::violet, 0.2)), Line::none());
-    // Little stars in rows, every other row shifted.
+    // Little stars in rows, every other row shifted; only whole stars, none cut by the border.
     for (int row = 0; row < 9; ++row)
         for (int col = 0; col < 6; ++col) {
             const double x = 30 + col * 40 + (row % 2) * 20, y = 36 + row * 34;
+            if (x - 9 < 26 || x + 9 > w - 26 || y - 9 < 26 || y + 9 > h - 26) continue;
             shape(
                 c, [=](cairo_t* cr) { pathStar(cr, x, y, 8, 3.5, 5); },
                 Fill::solid(withAlpha(pal::white, 0.35)), Line::none());
@@ -361,11 +362,11 @@ void room(Canvas& c) {
     for (int i = 0; i < 70; ++i)
         circle(c, rng.range(0, w), rng.range(0, h), rng.range(6, 14),
                Fill::solid(withAlpha(pal::white, 0.35)), Line::none());
-    // A wooden play mat under the cards.
-    roundRect(c, 14, 70, w - 28, 620, 40, Fill::vertical(rgb(0xf3d9b1), rgb(0xe6c08e)),
+    // A wooden play mat under the cards, reaching below the lowest row of every stage.
+    roundRect(c, 14, 70, w - 28, h - 84, 40, Fill::vertical(rgb(0xf3d9b1), rgb(0xe6c08e)),
               Line::of(4, withAlpha(pal::wood, 0.6)));
     // Planks across the mat, each seam a soft darker line.
-    for (double y = 70 + 62; y < 690; y += 62)
+    for (double y = 70 + 62; y < h - 24; y += 62)
         rect(c, 30, y, w - 60, 3, Fill::solid(withAlpha(shade(pal::wood, -0.2), 0.35)), Line::none());
     // Bunting between the two buttons.
     const Colour flags[] = {pal::red, pal::yellow, pal::blue, pal::green, pal::violet, pal::orange};

@@ -73,7 +73,8 @@ void meadow(Canvas& c) {
     barn(c, 846, 500, 160, 200);
     haystack(c, 1012, 512, 46);
     grass(c, 500, 33);
-    fence(c, -10, 420, 560, 70);
+    // The fence runs behind the barn side only: Pimmy and her lamb stand in front of the meadow
+    // at the left, where a fence behind their feet made them seem to stand in it.
     fence(c, 620, 1034, 548, 62);
     const Colour petals[] = {pal::pink, pal::yellow, pal::violet, pal::white, pal::orange, pal::red};
     // Flowers along the front, kept out of the middle where the big buttons sit.

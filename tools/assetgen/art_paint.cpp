@@ -15,25 +15,9 @@ const Colour kWool[4] = {rgb(0xf05a5a), rgb(0xffd23b), rgb(0x3f8ff5), rgb(0x5cc9
 
 // --- Scenery and panels ---
 
+// The meadow alone: pots of paint in the picture looked like colour pickers that do nothing.
 void background(Canvas& c) {
     farmBackground(c, 62);
-    // Paint pots along the bottom edge, below the board.
-    const Colour pots[] = {kWool[0], kWool[1], kWool[2], kWool[3]};
-    const double xs[] = {70, 170, 860, 960};
-    for (int i = 0; i < 4; ++i) {
-        const double x = xs[i], y = 700;
-        roundRect(c, x - 36, y - 50, 72, 62, 12, Fill::soft(rgb(0xdfe6ee)));
-        ellipse(c, x, y - 50, 36, 10, Fill::solid(pots[i]));
-        // A drip over the rim.
-        shape(
-            c,
-            [=](cairo_t* cr) {
-                cairo_move_to(cr, x - 14, y - 50);
-                cairo_curve_to(cr, x - 14, y - 24, x + 2, y - 24, x + 2, y - 50);
-                cairo_close_path(cr);
-            },
-            Fill::solid(pots[i]), Line::none());
-    }
 }
 
 // The board: a checked picnic blanket in a wooden frame.

@@ -35,31 +35,13 @@ void bigStar(Canvas& c, double cx, double cy, double r, Fill fill, Line line) {
         c, [xy, r](cairo_t* cr) { pathRoundPolygon(cr, xy, r * 0.08); }, fill, line);
 }
 
-// --- Backdrop: a soft glow in the middle, confetti near the edges ---
+// --- Backdrop: a soft glow in the middle. No confetti: it would cheer a lost game the same as a
+// won one; the celebration belongs to the stars. ---
 
 void backdrop(Canvas& c) {
     const double w = c.width(), h = c.height();
     rect(c, 0, 0, w, h, Fill::vertical(rgb(0x9fd8ff), rgb(0xc9b8ff)), Line::none());
     glow(c, w / 2, h / 2, h * 0.75, withAlpha(rgb(0xfff6d8), 0.85));
-    Rng rng(1606);
-    const Colour bits[] = {pal::red, pal::orange, pal::yellow, pal::green, pal::blue, pal::violet, pal::pink};
-    for (int i = 0; i < 90; ++i) {
-        double x = rng.range(0, w), y = rng.range(0, h);
-        // Keep the middle, behind the panel, calm.
-        double dx = (x - w / 2) / (w * 0.36), dy = (y - h * 0.45) / (h * 0.42);
-        if (dx * dx + dy * dy < 1) continue;
-        Colour col = bits[i % 7];
-        double turn = rng.range(0, 180), s = rng.range(8, 15);
-        if (i % 3 == 0) {
-            circle(c, x, y, s * 0.5, Fill::soft(col), Line::of(2, withAlpha(pal::outline, 0.6)));
-        } else {
-            Saved sv(c);
-            cairo_translate(c.cr(), x, y);
-            cairo_rotate(c.cr(), turn * M_PI / 180);
-            roundRect(c, -s * 0.75, -s * 0.3, s * 1.5, s * 0.6, s * 0.2, Fill::soft(col),
-                      Line::of(2, withAlpha(pal::outline, 0.6)));
-        }
-    }
 }
 
 // --- Light rays: soft wedges fading out from the middle ---
@@ -143,8 +125,9 @@ void starPanel(Canvas& c) {
         }
     }
     // The face window.
-    const double fcx = w / 2, fcy = 134;  // under the face, which sits 52 points higher
-    circle(c, fcx, fcy, 70, Fill::vertical(rgb(0xd9f1ff), rgb(0xbfe4ff)),
+    // Under the face, which sits 58 points higher; it ends where the star shelf begins.
+    const double fcx = w / 2, fcy = 130;
+    circle(c, fcx, fcy, 56, Fill::vertical(rgb(0xd9f1ff), rgb(0xbfe4ff)),
            Line::of(4, shade(pal::orange, -0.3)));
     // The shelf with the five empty slots.
     roundRect(c, 112, 186, w - 224, 72, 30, Fill::solid(withAlpha(shade(pal::orange, -0.1), 0.35)),
@@ -259,7 +242,13 @@ void lambFace(Canvas& c, double cx, double cy, const Mood& m) {
 
 void expression(Canvas& c, int result) {
     const double w = c.width();
-    lambFace(c, w / 2, 82, kMoods[result]);  // its woolly fringe clear of the top edge
+    {
+        // A little smaller than drawn, so its fringe clears the top edge and its chin the shelf.
+        Saved s(c);
+        cairo_translate(c.cr(), w / 2, 74);
+        cairo_scale(c.cr(), 0.86, 0.86);
+        lambFace(c, 0, 0, kMoods[result]);
+    }
     for (int k = 0; k < result; ++k)
         bigStar(c, starX(k, w / 2), kFaceRowTop - kStarArc[k], kStarRadius,
                 Fill::vertical(rgb(0xffe97a), kGold), Line::outline());

@@ -83,12 +83,8 @@ void girlFace(Canvas& c, double cx, double cy, double r, double turn, bool singi
     // Face, then a hair cap over the crown with a fringe; looking aside moves the
     // features and the fringe's parting that way.
     circle(c, cx, cy, r, Fill::vertical(shade(pal::skin, 0.12), pal::skin));
+    // Her hair covers her ears, as on the model sheet: a turned face shows none.
     double fx = cx + turn * r * 0.22;
-    if (turn < -0.2) {
-        // An ear shows on the far side of a turned face.
-        double ex = cx - turn * r * 0.78;
-        ellipse(c, ex, cy + r * 0.12, r * 0.16, r * 0.22, Fill::solid(pal::skin));
-    }
     shape(c,
           [=](cairo_t* cr) {
               cairo_arc(cr, cx, cy, r * 1.06, rad(160), rad(380));

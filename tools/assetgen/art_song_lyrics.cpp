@@ -35,26 +35,31 @@ void lyric(Canvas& c, const char* words, bool highlight) {
     fitText(c, words, lyricStyle(highlight), kLyricMargin * 0.5);
 }
 
+// The title card rides in the top band of its picture: the song shows it over the farm, and
+// there Pimmy's and the lamb's faces sit across the picture's middle and lower part.
+constexpr double kTitleTop = 12, kTitlePill = 100;
+
 void titleText(Canvas& c) {
-    const double w = c.width(), h = c.height();
+    const double w = c.width();
+    const double cy = kTitleTop + kTitlePill / 2;
     TextStyle st;
-    st.size = 92;
-    st.outlineWidth = 6;
+    st.size = 64;
+    st.outlineWidth = 5;
     st.fill = pal::white;
     TextBox box = measureText("Pimmy and her Lamb", st);
-    while (box.width > w - 120) {
+    while (box.width > w - 190) {
         st.size *= 0.96;
         box = measureText("Pimmy and her Lamb", st);
     }
-    // An orange ribbon behind the words.
+    // The words on an orange pill.
     softShadow(
-        c, [=](cairo_t* cr) { pathRoundRect(cr, 46, h * 0.56, w - 92, h * 0.34, h * 0.17); }, 0, 4, 6,
+        c, [=](cairo_t* cr) { pathRoundRect(cr, 50, kTitleTop, w - 100, kTitlePill, kTitlePill / 2); }, 0, 4, 6,
         withAlpha(pal::outline, 0.3));
-    roundRect(c, 46, h * 0.56, w - 92, h * 0.34, h * 0.17, Fill::soft(pal::orange));
-    text(c, "Pimmy and her Lamb", w / 2, h * 0.5, st);
+    roundRect(c, 50, kTitleTop, w - 100, kTitlePill, kTitlePill / 2, Fill::soft(pal::orange));
+    text(c, "Pimmy and her Lamb", w / 2, cy, st);
     // Music notes on both ends.
     for (int side = -1; side <= 1; side += 2) {
-        double x = side < 0 ? 30 : w - 34, y = h * 0.42;
+        double x = side < 0 ? 30 : w - 34, y = cy - 6;
         Colour col = side < 0 ? pal::violet : pal::pink;
         stroke(
             c,
@@ -97,12 +102,13 @@ void panel(Canvas& c) {
                     Line::of(2.5, pal::outline));
         }
     }
-    // A faint lamb in each lower corner of the card.
+    // A faint lamb in each lower corner of the card, outside the home and replay buttons that the
+    // song puts over the card's lower middle.
     for (int side = -1; side <= 1; side += 2) {
-        double x = side < 0 ? 92 : w - 92;
+        double x = side < 0 ? 72 : w - 72;
         Saved s(c);
         cairo_push_group(c.cr());
-        lamb(c, x, h - 96, 70, LambLook{pal::wool, pal::woolShade, side < 0});
+        lamb(c, x, h - 92, 50, LambLook{pal::wool, pal::woolShade, side < 0});
         cairo_pop_group_to_source(c.cr());
         cairo_paint_with_alpha(c.cr(), 0.35);
     }
@@ -148,7 +154,7 @@ const Register songText([] {
                 image(lyricPath(v, l, variant), w, kLyricHeight,
                       [words, variant](Canvas& c) { lyric(c, words, variant == 2); });
         }
-    image("gfx/TextLagu6.png", 700, 150, titleText);
+    image("gfx/TextLagu6.png", 700, 420, titleText);  // the card in its top 120 px
     image("gfx/SceneResult/PanelSetting.png", 620, 420, panel);
     image("gfx/SceneResult/Glow1.png", 700, 700, [](Canvas& c) { rays(c, 16, rgb(0xfff3b0, 0.75), 0); });
     image("gfx/SceneResult/Glow2.png", 700, 700, [](Canvas& c) { rays(c, 10, rgb(0xffc2e0, 0.6), 9); });

@@ -30,7 +30,7 @@ constexpr Colour kPath = rgb(0xe3bd84);
 
 void skyBack(Canvas& c) {
     rect(c, 0, 0, kScreenW, kScreenH, Fill::vertical(rgb(0x7cc8fb), pal::skyBottom), Line::none());
-    sun(c, 118, 96, 46);
+    sun(c, 452, 164, 44);  // clear of the home button, peeping over the clouds
 }
 
 void skyHaze(Canvas& c) {
@@ -312,11 +312,20 @@ void haystack(Canvas& c) {
 
 void rake(Canvas& c) {
     const double fx = 789, fy = 624, tx = 844, ty = 436;
-    shape(c, [=](cairo_t* cr) { pathCapsule(cr, fx, fy, tx, ty, 10); }, Fill::soft(pal::wood));
     double dx = tx - fx, dy = ty - fy, len = std::hypot(dx, dy);
     double ux = dx / len, uy = dy / len;  // along the handle, towards the head
     double px = -uy, py = ux;             // across it
     double hx = tx + ux * 6, hy = ty + uy * 6;
+    // A soft shadow cast on whatever passes behind (the lamb hops behind it), so the rake reads
+    // as in front of it rather than through it.
+    softShadow(
+        c,
+        [=](cairo_t* cr) {
+            pathCapsule(cr, fx, fy, tx, ty, 10);
+            pathCapsule(cr, hx - px * 28, hy - py * 28, hx + px * 28, hy + py * 28, 11);
+        },
+        5, 4, 3, withAlpha(pal::outline, 0.4));
+    shape(c, [=](cairo_t* cr) { pathCapsule(cr, fx, fy, tx, ty, 10); }, Fill::soft(pal::wood));
     for (int i = 0; i < 6; ++i) {
         double t = -24 + i * 9.6;
         double bx = hx + px * t, by = hy + py * t;

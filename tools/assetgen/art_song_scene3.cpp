@@ -215,7 +215,8 @@ void girlArm(Canvas& c) {
 void lambBody(Canvas& c) {
     lambLegStroke(c, 1336, 580, 1328, 640, 15);
     lambLegStroke(c, 1400, 580, 1410, 640, 15);
-    circle(c, 1440, 516, 10, Fill::soft(pal::wool));
+    // The tail puff sits on the fleece's back end, where the model sheet puts it.
+    circle(c, 1426, 528, 12, Fill::soft(pal::wool));
     wool(c, 1350, 540, 156, 96, 97);
     lambLegStroke(c, 1320, 584, 1306, 646, 16);
     lambLegStroke(c, 1388, 584, 1394, 648, 16);

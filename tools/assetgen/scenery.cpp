@@ -156,7 +156,7 @@ void farmBackground(Canvas& c, unsigned seed) {
     Rng rng(seed);
     double w = c.width(), h = c.height();
     sky(c, 0, 0, w, h);
-    sun(c, w * 0.12, h * 0.14, h * 0.07);
+    sun(c, w * 0.9, h * 0.28, h * 0.058);  // below the corner buttons and clear of the top bars
     for (int i = 0; i < 4; ++i) {
         double cw = rng.range(0.14, 0.2) * w;
         cloud(c, w * (0.32 + 0.19 * i) + rng.range(-20, 20), h * rng.range(0.1, 0.28), cw, cw * 0.45,

@@ -292,10 +292,17 @@ private:
             load(path);
             return;
         }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // A page without threads: the task std::async makes would never run, and its wait never end.
+        load(path);
+        return;
+#endif
         try {
             decoding_[full] = std::async(std::launch::async, [full] {
                 Decoded d{Mix_LoadWAV(full.c_str()), ""};
                 if (!d.chunk) d.error = Mix_GetError();  // SDL's error is the worker's own
+                // SDL frees a thread's own data (its error text) only for threads it started.
+                SDL_TLSCleanup();
                 return d;
             });
         } catch (const std::system_error&) {

@@ -153,3 +153,126 @@ TEST(MemoryArt, EveryCardPictureStaysInsideItsImage) {
         EXPECT_EQ(touching, 0) << path << " is cut off at its edge";
     }
 }
+
+// Every verdict face cheers the child on, a lost game too: its mouth curves up, its middle lower
+// than its corners.
+TEST(ResultsArt, EveryVerdictFaceSmiles) {
+    for (int i = 0; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        const Picture& p = picture("gfx/DialogResults/Expression" + std::to_string(i) + ".png");
+        ASSERT_GT(p.w, 0);
+        // The mouth is drawn in the face's pale cream below the nose, in the middle of the picture:
+        // the lowest cream pixel of a column is the mouth's lower edge there.
+        auto mouthY = [&](int x) {
+            double lowest = -1;
+            for (int y = 90; y < 130; ++y) {
+                const Colour c = p.colour(x, y);
+                if (c.a > 0.9 && c.r > 0.9 && c.g > 0.85 && c.b > 0.8) lowest = y;
+            }
+            return lowest;
+        };
+        const double middle = mouthY(p.w / 2), left = mouthY(p.w / 2 - 7), right = mouthY(p.w / 2 + 7);
+        ASSERT_GT(middle, 0);
+        ASSERT_GT(left, 0);
+        ASSERT_GT(right, 0);
+        EXPECT_GT(middle, left);
+        EXPECT_GT(middle, right);
+    }
+}
+
+// The coloring paper is plain white: a pattern on it shows through a filled background and in
+// the saved picture.
+TEST(ColoringArt, ThePaperIsPlainWhite) {
+    const Picture& p = picture("gfx/SceneGameColoringBooks/Background.png");
+    ASSERT_GT(p.w, 0);
+    int other = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const Colour c = p.colour(x, y);
+            if (c.a < 1 || c.r < 1 || c.g < 1 || c.b < 1) ++other;
+        }
+    EXPECT_EQ(other, 0);
+}
+
+// The memory game's lowest cards (the first stages: centres (337, 204) and (687, 204), 320 px
+// cards at scale 0.9) lie on the play mat, not over its lower edge into the room.
+TEST(MemoryArt, TheLowestCardsLieOnThePlayMat) {
+    Placed room = place("gfx/SceneGameMemory/Background.png", 512, 384);
+    const double cardBottom = 204 - 0.9 * 320 / 2;  // design y
+    for (double cx : {337.0, 687.0})
+        for (double x = cx - 0.9 * 120; x <= cx + 0.9 * 120; x += 12) {
+            const Colour c = room.colour(x, (768 - cardBottom) + 4);
+            EXPECT_TRUE(c.r > c.b + 0.1 && c.g > c.b) << "room, not mat, below the card at x " << x;
+        }
+}
+
+// The card back's little stars are whole: none is cut by the inner panel's edge.
+TEST(MemoryArt, TheCardBackShowsOnlyWholeStars) {
+    const Picture& p = picture("gfx/SceneGameMemory/KartuTutup.png");
+    ASSERT_GT(p.w, 0);
+    const Colour panel = p.colour(p.w / 2, 24);  // the inner panel's own colour, between stars
+    int cut = 0;
+    for (int y = 22; y < p.h - 22; ++y)
+        for (int x = 22; x < p.w - 22; ++x) {
+            const bool band = x < 26 || x >= p.w - 26 || y < 26 || y >= p.h - 26;
+            if (!band) continue;
+            const Colour c = p.colour(x, y);
+            if (c.a > 0.9 && c.r > panel.r + 0.08 && c.g > panel.g + 0.08) ++cut;
+        }
+    EXPECT_EQ(cut, 0) << "star pixels along the inner panel's edge";
+}
+
+// The sun is drawn where nothing covers it: not behind the song's and paint the lamb's corner
+// buttons, nor behind the sticker book's tool panel down the left side.
+TEST(SceneryArt, TheSunIsNotBehindButtonsOrTools) {
+    struct Cover {
+        const char* path;
+        double x0, y0, x1, y1;  // screen pixels, y down
+    };
+    const Cover covers[] = {
+        {"gfx/Lagu6Wollimo/Scene1Background1.png", 5, 3, 125, 123},          // home at (65, 705)
+        {"gfx/SceneGamePaintTheLamb/Background.png", 10, 8, 130, 128},        // home at (70, 700)
+        {"gfx/SceneGamePaintTheLamb/Background.png", 894, 8, 1014, 128},      // back at (954, 700)
+        {"gfx/SceneGameStickerBooks/BG1.png", 0, 0, 148, 400},  // the tool panel, over the sky
+        {"gfx/SceneGameStickerBooks/BG2.png", 0, 0, 148, 400},
+        {"gfx/SceneGameStickerBooks/BG3.png", 0, 0, 148, 400},
+        {"gfx/SceneGameStickerBooks/BG4.png", 0, 0, 148, 400},
+        {"gfx/SceneGameStickerBooks/BG5.png", 0, 0, 148, 400},
+    };
+    for (const Cover& k : covers) {
+        SCOPED_TRACE(k.path);
+        Placed bg = place(k.path, 512, 384);
+        int sun = 0;
+        for (double y = k.y0; y < k.y1; y += 2)
+            for (double x = k.x0; x < k.x1; x += 2) {
+                const Colour c = bg.colour(x + 0.5, y + 0.5);
+                if (c.a > 0.9 && c.r > 0.95 && c.g > 0.68 && c.g < 0.93 && c.b < 0.45) ++sun;
+            }
+        EXPECT_EQ(sun, 0);
+    }
+}
+
+// The settings note's greeting stays inside its page, and the thanks card's hearts keep off the
+// card's inner border.
+TEST(DialogArt, SettingsWordsAndHeartsStayInsideTheirCards) {
+    const Picture& page = picture("gfx/DialogSetting/PanelText.png");
+    ASSERT_GT(page.w, 0);
+    int nearEdge = 0;  // the greeting's letters or their outline within 16 px of the page's right edge
+    const int pageRight = page.w - 4;
+    for (int y = 45; y < 80; ++y)
+        for (int x = pageRight - 16; x < pageRight - 2; ++x) {
+            const Colour c = page.colour(x, y);
+            if (c.a > 0.9 && (c.r + c.g + c.b) / 3 < 0.85) ++nearEdge;
+        }
+    EXPECT_EQ(nearEdge, 0);
+
+    const Picture& thanks = picture("gfx/DialogSetting/PanelThanks.png");
+    ASSERT_GT(thanks.w, 0);
+    int onBorder = 0;  // red heart pixels on the white inner border, 18 px in from each side
+    for (int y = 30; y < 110; ++y)
+        for (int x : {16, 17, 18, 19, 20, thanks.w - 21, thanks.w - 20, thanks.w - 19, thanks.w - 18, thanks.w - 17}) {
+            const Colour c = thanks.colour(x, y);
+            if (c.a > 0.9 && c.r > 0.8 && c.g < 0.45 && c.b < 0.45) ++onBorder;
+        }
+    EXPECT_EQ(onBorder, 0);
+}

@@ -513,3 +513,94 @@ TEST(PimmyArt, SheHasTheSameHairEverywhere) {
             << "no bow on her crown";
     }
 }
+
+// The title card is written in at (462, 400) and drifts 50 points right while Pimmy and the lamb
+// stand on the farm: it must not cover their faces on the way.
+TEST(SongArt, TitleCardCoversNoFace) {
+    const Picture& title = picture("gfx/TextLagu6.png");
+    ASSERT_GT(title.w, 0);
+    for (const char* face : {"Scene1PimmyMooKepala.png", "Scene1LambKepala.png"}) {
+        SCOPED_TRACE(face);
+        const ScreenSpot* s = spotOf(face);
+        const Picture& pic = picture(std::string(kDir) + face);
+        ASSERT_GT(pic.w, 0);
+        const double left = s->x - s->ax * pic.w, top = down(s->y) - (1 - s->ay) * pic.h;
+        for (double titleX : {462.0, 487.0, 512.0}) {
+            const double tLeft = titleX - title.w / 2.0, tTop = down(400) - title.h / 2.0;
+            int covered = 0;
+            for (int py = 0; py < pic.h; ++py)
+                for (int px = 0; px < pic.w; ++px) {
+                    if (pic.alpha(px, py) < 128) continue;
+                    const int tx = static_cast<int>(std::floor(left + px - tLeft));
+                    const int ty = static_cast<int>(std::floor(top + py - tTop));
+                    if (title.alpha(tx, ty) >= 32) ++covered;
+                }
+            EXPECT_EQ(covered, 0) << "with the title at x " << titleX;
+        }
+    }
+}
+
+namespace {
+
+// Connected areas (4-neighbours) of the pixels `inside` accepts, by size, largest first; areas of
+// fewer than `smallest` pixels (anti-aliasing crumbs) are left out, and with `skipBottom` those
+// that reach the picture's bottom edge (a neck running on into the body).
+std::vector<int> areasOf(const Picture& p, const std::function<bool(int, int)>& inside, int smallest,
+                         bool skipBottom = false) {
+    std::vector<uint8_t> seen(static_cast<size_t>(p.w) * p.h, 0);
+    std::vector<int> areas, stack;
+    for (int y0 = 0; y0 < p.h; ++y0)
+        for (int x0 = 0; x0 < p.w; ++x0) {
+            if (seen[y0 * p.w + x0] || !inside(x0, y0)) continue;
+            int size = 0;
+            bool bottom = false;
+            stack.assign(1, y0 * p.w + x0);
+            seen[y0 * p.w + x0] = 1;
+            while (!stack.empty()) {
+                const int i = stack.back(), x = i % p.w, y = i / p.w;
+                stack.pop_back();
+                ++size;
+                bottom |= y == p.h - 1;
+                const int nx[] = {x - 1, x + 1, x, x}, ny[] = {y, y, y - 1, y + 1};
+                for (int j = 0; j < 4; ++j) {
+                    if (nx[j] < 0 || ny[j] < 0 || nx[j] >= p.w || ny[j] >= p.h) continue;
+                    const int at = ny[j] * p.w + nx[j];
+                    if (seen[at] || !inside(nx[j], ny[j])) continue;
+                    seen[at] = 1;
+                    stack.push_back(at);
+                }
+            }
+            if (size >= smallest && !(skipBottom && bottom)) areas.push_back(size);
+        }
+    std::sort(areas.rbegin(), areas.rend());
+    return areas;
+}
+
+}  // namespace
+
+// A lamb's tail sits on its fleece: a body part is one piece, with nothing floating beside it.
+TEST(SongArt, EachLambBodyIsOnePiece) {
+    for (const char* name : {"Scene1LambBadan.png", "Scene2LambBadan.png", "Scene3LambBadan.png"}) {
+        SCOPED_TRACE(name);
+        const Picture& p = picture(std::string(kDir) + name);
+        ASSERT_GT(p.w, 0);
+        auto solid = [&](int x, int y) { return p.alpha(x, y) >= 128; };
+        EXPECT_EQ(areasOf(p, solid, 20).size(), 1u);
+    }
+}
+
+// Pimmy's hair covers her ears: her face is one stretch of skin, with no ear ring drawn on it
+// (a turned face once showed one beside her eye, like an "O").
+TEST(PimmyArt, HerFaceIsOneStretchOfSkin) {
+    for (const char* name : {"Scene1PimmyMooKepala.png", "Scene2PimmyMooKepala.png", "Scene3PimmyMooKepala.png"}) {
+        SCOPED_TRACE(name);
+        const Picture& p = picture(std::string(kDir) + name);
+        ASSERT_GT(p.w, 0);
+        auto skin = [&](int x, int y) {
+            const Colour c = p.colour(x, y);
+            return c.a > 0.95 && std::fabs(c.r - pal::skin.r) < 0.08 && std::fabs(c.g - pal::skin.g) < 0.1 &&
+                   std::fabs(c.b - pal::skin.b) < 0.12;
+        };
+        EXPECT_EQ(areasOf(p, skin, 30, true).size(), 1u);
+    }
+}

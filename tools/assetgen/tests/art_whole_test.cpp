@@ -17,15 +17,6 @@
 
 using namespace ag;
 
-namespace {
-
-// Alpha 0..255 of a canvas pixel.
-int alphaAt(const Canvas& c, int x, int y) {
-    return static_cast<int>(c.pixel(x, y).a * 255 + 0.5);
-}
-
-}  // namespace
-
 TEST(WholePictures, ACutShapeIsFoundOnEveryUndeclaredEdge) {
     struct Case {
         const char* name;
