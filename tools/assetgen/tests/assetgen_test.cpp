@@ -162,7 +162,7 @@ TEST_F(AssetTree, RebuildsToTheSameBytes) {
     // The build's tree came from another processor, whose floating point rounds some pixels and
     // samples differently; this processor's generator must still agree with itself.
     fs::path own = makeTempDir();
-    RunResult second = buildAll(Registry::instance().assets(), own.string(), "", 1);
+    RunResult second = buildAll(Registry::instance().assets(), own.string(), "", 3);
     for (const std::string& f : second.failures) ADD_FAILURE() << f;
     reference = own;
 #endif
