@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "drawing/PictureRecovery.h"
 #include "eng/audio.h"
 #include "eng/director.h"
 #include "eng/files.h"
@@ -44,6 +45,7 @@ bool AppDelegate::applicationDidFinishLaunching(const std::string& firstScreen) 
 
     VornaCrossAds::initWithPackageName(GlobalVar::jniGetPackageName());
     VornaUserData::init();
+    capture::recoverSavedPictures();
 
     std::string name = firstScreen.empty() ? "SceneSplash" : firstScreen;
     Scene* first = ScreenRegistry::create(name);

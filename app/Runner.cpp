@@ -1,6 +1,10 @@
 #include "app/Runner.h"
 
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -46,6 +50,10 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 // The longest headless run: as many frames as the script's waits may count, about a year.
 constexpr double kMaxDuration = double(INT_MAX / 60);
+// The longest script the runner reads.
+constexpr size_t kMaxScriptBytes = size_t(64) << 20;
+// Exit codes beyond 0 to 4: another copy of the app uses the data folder.
+constexpr int kExitFolderInUse = 5;
 
 struct Options {
     bool headless = false;
@@ -139,24 +147,33 @@ public:
     using Clock = std::chrono::steady_clock;
     bool open(const std::string& path) {
         file_ = std::fopen(path.c_str(), "w");
-        if (file_) std::fputs("# frame update_ms draw_ms present_ms total_ms screen event\n", file_);
+        if (file_ && std::fputs("# frame update_ms draw_ms present_ms total_ms screen event\n", file_) == EOF)
+            failed_ = true;
         return file_ != nullptr;
     }
-    ~FrameTimes() {
-        if (file_) std::fclose(file_);
+    /// False when a line could not be written (a full disk) or the file not closed.
+    bool close() {
+        if (!file_) return true;
+        bool ok = !failed_ && std::fclose(file_) == 0;
+        if (failed_) std::fclose(file_);
+        file_ = nullptr;
+        return ok;
     }
+    ~FrameTimes() { close(); }
     bool on() const { return file_ != nullptr; }
     void write(unsigned long frame, Clock::time_point start, Clock::time_point pumped,
                Clock::time_point updated, Clock::time_point drawn, Clock::time_point presented,
                const std::string& screen, bool built) {
         auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-        std::fprintf(file_, "%lu %.3f %.3f %.3f %.3f %s %s\n", frame, ms(updated - pumped),
-                     ms(drawn - updated), ms(presented - drawn), ms(presented - start),
-                     screen.empty() ? "-" : screen.c_str(), built ? "build" : "-");
+        if (std::fprintf(file_, "%lu %.3f %.3f %.3f %.3f %s %s\n", frame, ms(updated - pumped),
+                         ms(drawn - updated), ms(presented - drawn), ms(presented - start),
+                         screen.empty() ? "-" : screen.c_str(), built ? "build" : "-") < 0)
+            failed_ = true;
     }
 
 private:
     std::FILE* file_ = nullptr;
+    bool failed_ = false;
 };
 
 // Set when a screen asks for its replacement, that is, in the frame that built the next one.
@@ -326,21 +343,43 @@ private:
     long dragFrames_ = 0, dragFrame_ = 0;
 };
 
-std::string readScript(const std::string& path, bool& ok) {
-    ok = true;
-    if (path == "-") {
-        std::stringstream ss;
-        ss << std::cin.rdbuf();
-        return ss.str();
+// Reads a script whole, from a file or standard input ("-"). Empty `why` on success.
+std::string readScript(const std::string& path, std::string& why) {
+    why.clear();
+    int fd = 0;
+    if (path != "-") {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0) {
+            why = std::strerror(errno);
+            return "";
+        }
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            why = "it is a folder";
+            return "";
+        }
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ok = false;
-        return "";
+    // A script is read whole before it runs, so an endless one (/dev/zero, a pipe that never
+    // closes) is cut off here rather than filling the memory.
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            break;
+        }
+        if (n == 0) break;
+        if (text.size() + size_t(n) > kMaxScriptBytes) {
+            why = "longer than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
+            break;
+        }
+        text.append(buf, size_t(n));
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    if (fd != 0) ::close(fd);
+    return why.empty() ? text : "";
 }
 
 }  // namespace
@@ -363,13 +402,13 @@ int runPimmy(int argc, char** argv) {
     std::vector<ScriptCommand> commands;
     bool haveScript = !o.script.empty();
     if (haveScript) {
-        bool ok;
-        std::string text = readScript(o.script, ok);
-        if (!ok) {
-            std::fprintf(stderr, "pimmy: cannot read script %s\n", o.script.c_str());
+        std::string why;
+        std::string text = readScript(o.script, why);
+        if (!why.empty()) {
+            std::fprintf(stderr, "pimmy: cannot read script %s: %s\n", o.script.c_str(), why.c_str());
             return 2;
         }
-        ScriptParseResult parsed = parseScript(text, ScreenRegistry::names());
+        ScriptParseResult parsed = parseScript(text, ScreenRegistry::names(), &GlobalVar::isSharedValue);
         if (!parsed.ok()) {
             std::fprintf(stderr, "pimmy: script %s\n", parsed.error.c_str());
             return 2;
@@ -385,6 +424,13 @@ int runPimmy(int argc, char** argv) {
     else
         Files::setAssetRoot(PIMMY_DEFAULT_ASSETS);
     if (!o.dataDir.empty()) Files::setWritablePath(o.dataDir);
+    // Two copies on one folder would take the same picture numbers and overwrite each other's
+    // settings: the second one stops before it reads or writes anything there.
+    if (Files::lockWritableFolder() == Files::FolderLock::Busy) {
+        std::fprintf(stderr, "pimmy: another copy of the app is using the data folder %s; close it first\n",
+                     Files::writablePath().c_str());
+        return kExitFolderInUse;
+    }
     Files::setStrictAssets(o.strictAssets);
     Audio::setMissingAssetHandler([](const std::string& name) { Files::reportMissingAsset("sound", name); });
     Audio::setAssetRoot(Files::assetRoot());
@@ -505,11 +551,19 @@ int runPimmy(int argc, char** argv) {
     window.reset();
     offscreen.reset();
     endSdlPlatform();
-    EventLog::close();
+    // What was asked for and not written is a failed run, not a quiet one.
+    if (!EventLog::close()) {
+        std::fprintf(stderr, "pimmy: the event log %s could not be written whole\n", o.events.c_str());
+        if (code == 0) code = 2;
+    }
+    if (!frameTimes.close()) {
+        std::fprintf(stderr, "pimmy: the frame times %s could not be written whole\n", o.frameTimes.c_str());
+        if (code == 0) code = 2;
+    }
 
     if (code == 0 && o.strictAssets && !Files::missingAssets().empty()) {
         for (const std::string& m : Files::missingAssets())
-            std::fprintf(stderr, "pimmy: missing asset %s\n", m.c_str());
+            std::fprintf(stderr, "pimmy: missing or broken asset %s\n", m.c_str());
         code = 3;
     }
     return code;

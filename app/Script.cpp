@@ -45,9 +45,13 @@ const Shape kShapes[] = {
 
 }  // namespace
 
-ScriptParseResult parseScript(const std::string& text, const std::vector<std::string>& knownScreens) {
+ScriptParseResult parseScript(const std::string& text, const std::vector<std::string>& knownScreens,
+                              SetCheck checkSet) {
     ScriptParseResult result;
-    std::istringstream in(text);
+    // Editors on some systems start a UTF-8 file with a byte order mark.
+    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    const bool marked = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
+    std::istringstream in(marked ? text.substr(kByteOrderMark.size()) : text);
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
@@ -103,6 +107,7 @@ ScriptParseResult parseScript(const std::string& text, const std::vector<std::st
             c.op = ScriptCommand::Op::KeyBack;
         } else if (verb == "set") {
             if (w.size() != 3) return fail("'set' takes a name and a value");
+            if (checkSet && !checkSet(w[1], w[2])) return fail("unknown value or bad number");
             c.op = ScriptCommand::Op::Set;
             c.name = w[1];
             c.value = w[2];

@@ -35,5 +35,10 @@ struct ScriptParseResult {
     bool ok() const { return error.empty(); }
 };
 
-/// Parses a whole script. `knownScreens` checks `start NAME` up front (empty: no check).
-ScriptParseResult parseScript(const std::string& text, const std::vector<std::string>& knownScreens = {});
+/// Says whether `set NAME VALUE` names a shared value and a value it can take.
+using SetCheck = bool (*)(const std::string& name, const std::string& value);
+
+/// Parses a whole script. `knownScreens` checks `start NAME` up front (empty: no check), and
+/// `checkSet` every `set` line (null: no check). A UTF-8 byte order mark at the start is skipped.
+ScriptParseResult parseScript(const std::string& text, const std::vector<std::string>& knownScreens = {},
+                              SetCheck checkSet = nullptr);

@@ -23,14 +23,26 @@ void DrawingGame::addMenus(const std::vector<MenuItem*>& tools, const std::vecto
 
 void DrawingGame::slideInPanels(Node* buttonPanel, Node* stripPanel, Node* arrowRight, Node* arrowLeft,
                                 std::function<void()> ready) {
-    buttonPanel->setPositionX(buttonPanel->getPositionX() - kSlide);
-    buttonPanel->runAction(moveBy(0.5f, {kSlide, 0}));
-    stripPanel->setPositionY(stripPanel->getPositionY() - kSlide);
-    stripPanel->runAction(sequence({delay(0.5f), moveBy(0.5f, {0, kSlide}), call(std::move(ready))}));
+    // A panel whose picture is missing is not there to slide; the opening still ends on time.
+    if (buttonPanel) {
+        buttonPanel->setPositionX(buttonPanel->getPositionX() - kSlide);
+        buttonPanel->runAction(moveBy(0.5f, {kSlide, 0}));
+    }
+    if (stripPanel) {
+        stripPanel->setPositionY(stripPanel->getPositionY() - kSlide);
+        stripPanel->runAction(sequence({delay(0.5f), moveBy(0.5f, {0, kSlide}), call(std::move(ready))}));
+    } else {
+        runAction(sequence({delay(1.0f), call(std::move(ready))}));
+    }
     for (Node* arrow : {arrowRight, arrowLeft}) {
+        if (!arrow) continue;
         arrow->setPositionY(arrow->getPositionY() - kSlide);
         arrow->runAction(sequence({delay(0.5f), moveBy(0.5f, {0, kSlide})}));
     }
+}
+
+bool DrawingGame::covers(const Node* node, Vec2 at) {
+    return node && node->getBoundingBox().containsPoint(at);
 }
 
 void DrawingGame::leaveFor(const std::string& again) {

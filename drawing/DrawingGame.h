@@ -30,6 +30,9 @@ protected:
     /// after 0.5 s, and `ready` runs once they are in.
     void slideInPanels(eng::Node* buttonPanel, eng::Node* stripPanel, eng::Node* arrowRight,
                        eng::Node* arrowLeft, std::function<void()> ready);
+    /// Whether a node lies under the point; a node that is not there (its picture is missing)
+    /// covers nothing.
+    static bool covers(const eng::Node* node, eng::Vec2 at);
     /// Stops the screen, gives the game music way to the main theme and goes to the target's
     /// row; a target without a row builds `again` afresh.
     void leaveFor(const std::string& again);

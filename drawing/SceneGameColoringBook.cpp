@@ -333,7 +333,7 @@ void SceneGameColoringBook::stampAt(Vec2 p) {
 bool SceneGameColoringBook::onTouchBegan(Touch* touch, Event* event) {
     if (frozen) return false;
     const Vec2 at = touch->getLocation();
-    if (panelButton->getBoundingBox().containsPoint(at) && panelCrayon->getBoundingBox().containsPoint(at))
+    if (covers(panelButton, at) && covers(panelCrayon, at))
         return false;
     if (at.x <= 150 || at.y <= 150) return true;
     if (brushMode == 0) {
@@ -349,7 +349,7 @@ bool SceneGameColoringBook::onTouchBegan(Touch* touch, Event* event) {
             return true;
         }
     }
-    if (background->getBoundingBox().containsPoint(at)) {
+    if (covers(background, at)) {
         VornaAudio::playEffect("sfx/cat", false);
         background->setColor(currentColour());
     }
@@ -358,8 +358,7 @@ bool SceneGameColoringBook::onTouchBegan(Touch* touch, Event* event) {
 
 void SceneGameColoringBook::onTouchMoved(Touch* touch, Event* event) {
     const Vec2 c = touch->getLocation();
-    if (panelButton->getBoundingBox().containsPoint(c) || panelCrayon->getBoundingBox().containsPoint(c) ||
-        brushMode)
+    if (covers(panelButton, c) || covers(panelCrayon, c) || brushMode)
         return;
     stroke::draw(canvas, dot, currentColour(), c, touch->getPreviousLocation(), strokePoints);
 }
@@ -435,7 +434,7 @@ void SceneGameColoringBook::ButtonDeleteCallback(Node* sender) {
     canvas->clear(1, 1, 1, 1);
     for (int k = 0; k < regionCount; ++k)
         if (regions[k]) regions[k]->setColor(Color3B::WHITE);
-    background->setColor(Color3B::WHITE);
+    if (background) background->setColor(Color3B::WHITE);
 
     Sprite* trash = VornaRes::createSprite("SceneGameColoringBooks/Sampah.png");
     if (!trash) return;

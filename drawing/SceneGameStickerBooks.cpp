@@ -217,7 +217,7 @@ void SceneGameStickerBooks::ButtonBGCallback(Node* sender) {
     backgroundNumber = backgroundNumber % kBackgrounds + 1;
     char path[64];
     std::snprintf(path, sizeof path, "gfx/SceneGameStickerBooks/BG%d.png", backgroundNumber);
-    if (!background->initWithFile(path)) eng::log("sticker book: no background %s", path);
+    if (!background || !background->initWithFile(path)) eng::log("sticker book: no background %s", path);
 }
 
 void SceneGameStickerBooks::clear() {

@@ -20,14 +20,7 @@ Vec2 at(daycare::Point p) {
     return {p.x, p.y};
 }
 
-// The panel is five copies of one picture; all of it starts 300 points right of its place.
-struct PanelPiece {
-    Vec2 position;
-    float rotation;
-};
-const PanelPiece kPanelPieces[5] = {
-    {{1233, 371}, 0}, {{1361, 496}, 90}, {{1233, 296}, 0}, {{1361, 172}, -90}, {{1233, 333}, 0},
-};
+// All of the panel starts 300 points right of its place.
 constexpr float kPanelSlide = 300;
 
 const std::vector<SpriteRow<S>> kDressUpButtons{
@@ -59,11 +52,12 @@ void wear(Sprite* item, const char* picture, int v, const daycare::Wearing& plac
 
 void SceneGameDayCare1::createDressUp() {
     for (int i = 0; i < 5; ++i) {
-        Sprite* piece = VornaRes::createSprite(DC1 "PanelDressUp.png");
+        const daycare::PanelPiece& place = daycare::kPanelPieces[i];
+        Sprite* piece = VornaRes::createSprite(place.picture);
         if (!piece) piece = Sprite::create();
         piece->setName("panelDressUp" + std::to_string(i + 1));
-        piece->setPosition(kPanelPieces[i].position);
-        piece->setRotation(kPanelPieces[i].rotation);
+        piece->setPosition(at(place.position));
+        piece->setRotation(place.rotation);
         addChild(piece);
         panelPiece[i] = piece;
     }

@@ -34,6 +34,22 @@ constexpr Point kShowerStream{70, 719};
 
 // --- Dress-up ---
 
+/// The dress-up panel: five overlapping pieces, each showing its own window onto one rounded
+/// board, placed 300 points right of where they come to rest in view.
+struct PanelPiece {
+    Point position;
+    float rotation;  // clockwise degrees
+    const char* picture;
+};
+constexpr PanelPiece kPanelPieces[5] = {
+    {{1233, 371}, 0, "SceneGameDayCare1/PanelDressUp.png"},
+    {{1361, 496}, 90, "SceneGameDayCare1/PanelDressUp2.png"},
+    {{1233, 296}, 0, "SceneGameDayCare1/PanelDressUp3.png"},
+    {{1361, 172}, -90, "SceneGameDayCare1/PanelDressUp4.png"},
+    {{1233, 333}, 0, "SceneGameDayCare1/PanelDressUp5.png"},
+};
+constexpr int kPanelPieceW = 200, kPanelPieceH = 448;
+
 /// Where each variant (1..4) of an item is put on, and its horizontal scale.
 struct Wearing {
     Point position;

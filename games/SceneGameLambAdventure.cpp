@@ -127,6 +127,8 @@ bool SceneGameLambAdventure::build() {
     labelTimer = Label::createWithTTF("01:30", "fonts/Dimbo.ttf", 50, {kTimerBoxWidth, 60},
                                       TextHAlignment::LEFT, TextVAlignment::CENTER);
     labelTimer->setTextColor({255, 255, 255, 255});
+    // White in the brown outline, like the app's other words, so the digits hold on the panel.
+    labelTimer->enableOutline({74, 52, 38, 255}, 4);
     labelTimer->setName("labelTimer");
     labelTimer->setPosition(512, 100);
     addChild(labelTimer);

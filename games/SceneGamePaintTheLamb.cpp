@@ -97,6 +97,8 @@ bool SceneGamePaintTheLamb::build() {
     timerLabel = Label::createWithTTF("01 : 30", "fonts/Dimbo.ttf", 50, {200, 60}, TextHAlignment::CENTER,
                                       TextVAlignment::CENTER);
     timerLabel->setTextColor({255, 255, 255, 255});
+    // White in the brown outline, like the app's other words, so the digits hold on the panel.
+    timerLabel->enableOutline({74, 52, 38, 255}, 4);
     timerLabel->setAnchorPoint({0.5f, 0.5f});
     timerLabel->setPosition(kTimerLabelAt);
     timerLabel->setName("timerLabel");

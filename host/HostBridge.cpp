@@ -77,6 +77,8 @@ const char* const kMoreDefault = "https://vornastudio.example/apps";
 const char* const kMailSetting = "VORNA_CONTACT_URL";
 const char* const kMailDefault = "https://vornastudio.example/contact";
 const char* const kAnalyticsFile = "analytics.jsonl";
+// Beyond this the log is rotated to "analytics.jsonl.1", so the two keep at most twice as much.
+constexpr long long kAnalyticsMaxBytes = 4LL << 20;
 
 std::string args(std::initializer_list<std::string> jsonValues) {
     std::string out = "[";
@@ -102,12 +104,8 @@ std::string packageName() {
 void analytics(const std::string& op, const std::string& name, const std::string* valueJson) {
     std::string line = "{\"op\":" + eng::jsonQuote(op) + ",\"name\":" + eng::jsonQuote(name);
     if (valueJson) line += ",\"value\":" + *valueJson;
-    line += "}\n";
-    const std::string path = eng::Files::writablePath() + kAnalyticsFile;
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    out << line;
-    out.flush();
-    if (!out) eng::log("analytics: cannot append to %s", path.c_str());
+    line += "}";
+    eng::Files::appendLine(eng::Files::writablePath() + kAnalyticsFile, line, kAnalyticsMaxBytes);
 
     std::vector<eng::EventField> f{eng::field("op", op), eng::field("name", name)};
     if (valueJson) f.push_back(eng::rawField("value", *valueJson));

@@ -1,6 +1,8 @@
 #include "host/VornaCrossAds.h"
 
 #include <cctype>
+#include <filesystem>
+#include <set>
 
 #include "eng/base.h"
 #include "eng/downloader.h"
@@ -295,9 +297,26 @@ bool VornaCrossAds::parseFeed(const std::string& text, std::vector<VornaFeedUnit
     return true;
 }
 
+void VornaCrossAds::pruneImages(const std::vector<VornaFeedUnit>& units) {
+    std::set<std::string> named;
+    for (const VornaFeedUnit& u : units) named.insert("unit_" + u.unit.name + "_ads.png");
+    const std::string folder = eng::Files::writablePath() + "internal/";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        const bool unitPicture = file.size() > 12 && file.compare(0, 5, "unit_") == 0 &&
+                                 file.compare(file.size() - 8, 8, "_ads.png") == 0;
+        if (!unitPicture || named.count(file)) continue;
+        if (eng::Files::removeFile(entry.path().string()))
+            eng::log("cross promotion: %s is no longer in the feed, removed", file.c_str());
+    }
+}
+
 void VornaCrossAds::parseAds() {
     std::vector<VornaFeedUnit> units;
     if (!parseFeed(_jsonData, units)) return;
+    // Units leave the feed for good; their pictures would otherwise pile up in storage.
+    pruneImages(units);
     for (VornaFeedUnit& u : units) {
         if (u.hasImage) downloadImage(u.unit.name, u.unit.urlImage);
         adsVector.push_back(std::move(u.unit));

@@ -60,6 +60,8 @@ public:
     /// Opens the unit's click address in the browser.
     static void open(const std::string& name);
 
+    /// Removes the unit pictures in storage whose unit the feed no longer names.
+    static void pruneImages(const std::vector<VornaFeedUnit>& units);
     /// A unit name fit for a file name: not "." or "..", no folder separators or zero bytes.
     static bool isSafeUnitName(const std::string& name);
     /// Where a unit's image is stored; empty for an unsafe name.

@@ -116,7 +116,15 @@ bool parseWhole(const std::string& text, long min, long max, long& out) {
 }
 }  // namespace
 
+bool GlobalVar::isSharedValue(const std::string& name, const std::string& value) {
+    return changeSharedValue(name, value, false);
+}
+
 bool GlobalVar::setSharedValue(const std::string& name, const std::string& value) {
+    return changeSharedValue(name, value, true);
+}
+
+bool GlobalVar::changeSharedValue(const std::string& name, const std::string& value, bool apply) {
     struct IntValue {
         const char* name;
         int* target;
@@ -138,13 +146,13 @@ bool GlobalVar::setSharedValue(const std::string& name, const std::string& value
     for (const IntValue& i : ints)
         if (name == i.name) {
             if (!parseWhole(value, INT_MIN, INT_MAX, v)) return false;
-            *i.target = int(v);
+            if (apply) *i.target = int(v);
             return true;
         }
     for (const ByteValue& b : bytes)
         if (name == b.name) {
             if (!parseWhole(value, 0, 255, v)) return false;
-            *b.target = uint8_t(v);
+            if (apply) *b.target = uint8_t(v);
             return true;
         }
     return false;

@@ -38,4 +38,9 @@ public:
     /// bShower, bhanduk, bsikat, habisgosokgigi (0 to 255). False for an unknown name or a
     /// text that is not a whole number in range.
     static bool setSharedValue(const std::string& name, const std::string& value);
+    /// Whether setSharedValue would take it, changing nothing (a script is checked before it runs).
+    static bool isSharedValue(const std::string& name, const std::string& value);
+
+private:
+    static bool changeSharedValue(const std::string& name, const std::string& value, bool apply);
 };

@@ -29,6 +29,8 @@ const char* const kFallbackKeySetting = "VORNA_FALLBACK_KEY";
 const char* const kKeyPartA = "internal/data/aadt.vorna";
 const char* const kKeyPartB = "internal/data/abdt.vorna";
 constexpr size_t kFirstEntryBytes = 100;
+// Each part of the key material is a couple of hundred bytes.
+constexpr long long kMaxKeyPartBytes = 1LL << 20;
 constexpr size_t kSecondEntryBytes = 3;
 
 // Only the first 41 separator letters are ever drawn.
@@ -72,6 +74,17 @@ void VornaUserData::_setSuperKey() {
         _setKey();
         return;
     }
+    // The parts are small; anything far larger is not key material and is not read into memory.
+    for (const char* part : {kKeyPartA, kKeyPartB}) {
+        const long long size = eng::Files::fileSize(part);
+        if (size > kMaxKeyPartBytes) {
+            eng::log("user data: key material %s is %lld bytes, more than the %lld it may be, using the "
+                     "fallback key",
+                     part, size, kMaxKeyPartBytes);
+            _setKey();
+            return;
+        }
+    }
     auto a = eng::Files::readFile(kKeyPartA);
     auto b = eng::Files::readFile(kKeyPartB);
     if (!a || !b) {
@@ -88,8 +101,17 @@ void VornaUserData::_setSuperKey() {
     }
     auto first = archive->entryData(size_t(0));
     auto second = archive->entryData(size_t(1));
-    if (!first || !second || first->size() < kFirstEntryBytes || second->size() < kSecondEntryBytes) {
-        eng::log("user data: key material entries too short, using the fallback key");
+    if (!first || !second) {
+        eng::log("user data: key material entry %d cannot be read (too large or damaged), using the "
+                 "fallback key",
+                 first ? 2 : 1);
+        _setKey();
+        return;
+    }
+    if (first->size() < kFirstEntryBytes || second->size() < kSecondEntryBytes) {
+        eng::log("user data: key material entries too short (%zu and %zu bytes, at least %zu and %zu "
+                 "needed), using the fallback key",
+                 first->size(), second->size(), size_t(kFirstEntryBytes), size_t(kSecondEntryBytes));
         _setKey();
         return;
     }

@@ -159,6 +159,23 @@ void reportMissing(const std::string& path) {
     if (s.missingHandler) s.missingHandler(name);
 }
 
+double checkSound(const std::string& path, const std::string& full) {
+    if (!fileExists(full)) {
+        reportMissing(path);
+        return -1;
+    }
+    std::string why;
+    double len = oggLength(full, &why);
+    if (len >= 0) return len;
+    std::string name = relativeName(path);
+    FrontState& s = front();
+    if (!s.reported.insert(name).second) return len;
+    log("bad sound: %s (%s)", name.c_str(), why.c_str());
+    // A sound that cannot be played is as lost to the child as a missing one.
+    if (s.missingHandler) s.missingHandler(name);
+    return len;
+}
+
 unsigned nextEffectId() {
     unsigned& last = front().lastId;
     ++last;

@@ -19,6 +19,10 @@ std::string recordedName(const std::string& path);
 bool fileExists(const std::string& fullPath);
 /// Logs "missing sound: NAME" and tells the missing-asset handler, once per path per facility.
 void reportMissing(const std::string& path);
+/// Looks a sound over the same way in every backend: a missing file, or one that is no whole
+/// Ogg Vorbis stream, is logged and told to the missing-asset handler, once per path. Returns
+/// the sound's length in seconds, negative when it is missing or cannot be read.
+double checkSound(const std::string& path, const std::string& fullPath);
 /// A fresh effect id, increasing over the whole process (never 0 or Audio::kInvalidId).
 unsigned nextEffectId();
 

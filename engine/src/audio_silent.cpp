@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "audio_internal.h"
+#include "eng/files.h"
 #include "eng/base.h"
 
 namespace eng {
@@ -90,7 +91,7 @@ double oggLength(const std::string& full, std::string* why) {
         if (why) *why = reason;
         return -1.0;
     };
-    FILE* f = std::fopen(full.c_str(), "rb");
+    FILE* f = Files::openRegularFileStream(full);
     if (!f) return fail("cannot open the file");
     struct Closer {
         FILE* f;
@@ -253,11 +254,9 @@ private:
     double length(const std::string& path, const std::string& full) {
         auto it = lengths_.find(full);
         if (it != lengths_.end()) return it->second;
-        std::string why;
-        double len = oggLength(full, &why);
+        double len = checkSound(path, full);
         if (len < 0) {
-            log("bad sound: %s (%s), counting it as %.0f s long", relativeName(path).c_str(), why.c_str(),
-                kFallbackLength);
+            log("bad sound: %s counted as %.0f s long", relativeName(path).c_str(), kFallbackLength);
             len = kFallbackLength;
         }
         lengths_[full] = len;

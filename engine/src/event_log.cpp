@@ -78,6 +78,7 @@ namespace {
 
 struct LogState {
     FILE* file = nullptr;
+    bool writeFailed = false;  // some line did not reach the file
     double time = 0;
     std::vector<std::string> lines;
     size_t keep = 0;
@@ -156,12 +157,16 @@ std::string jsonObject(const std::vector<EventField>& fields) {
 bool EventLog::open(const std::string& path) {
     close();
     state().file = std::fopen(path.c_str(), "w");
+    state().writeFailed = false;
     return state().file != nullptr;
 }
 
-void EventLog::close() {
-    if (state().file) std::fclose(state().file);
+bool EventLog::close() {
+    bool ok = !state().writeFailed;
+    if (state().file && std::fclose(state().file) != 0) ok = false;
     state().file = nullptr;
+    state().writeFailed = false;
+    return ok;
 }
 
 void EventLog::setTime(double seconds) {
@@ -191,9 +196,9 @@ void EventLog::emit(const std::string& kind, const std::vector<EventField>& fiel
         w.EndObject();
     });
     if (state().file) {
-        std::fputs(line.c_str(), state().file);
-        std::fputc('\n', state().file);
-        std::fflush(state().file);
+        if (std::fputs(line.c_str(), state().file) == EOF || std::fputc('\n', state().file) == EOF ||
+            std::fflush(state().file) != 0)
+            state().writeFailed = true;
     }
     LogState& st = state();
     ++st.emitted;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,32 @@ bool Files::assetExists(const std::string& name) {
     return isFileExist(fullPathForAsset(name));
 }
 
+int Files::openRegularFile(const std::string& full) {
+    // Without O_NONBLOCK a FIFO would hold the open until some writer came along.
+    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        log("cannot read %s: %s", full.c_str(), std::strerror(errno));
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        log("cannot read %s: not a regular file", full.c_str());
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a regular file block as usual from here on.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::FILE* Files::openRegularFileStream(const std::string& full) {
+    int fd = openRegularFile(full);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
 // --- Writable storage ---
 
 void Files::setDataFolderName(const std::string& name) {
@@ -166,14 +193,10 @@ long long Files::fileSize(const std::string& path) {
 std::optional<std::string> Files::readFile(const std::string& path) {
     if (path.empty()) return std::nullopt;
     std::string full = resolve(path);
-    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        log("cannot read %s: %s", full.c_str(), std::strerror(errno));
-        return std::nullopt;
-    }
+    int fd = openRegularFile(full);
+    if (fd < 0) return std::nullopt;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        log("cannot read %s: not a regular file", full.c_str());
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return std::nullopt;
     }
@@ -255,6 +278,65 @@ bool Files::commitTemporary(const std::string& tmp, const std::string& path) {
     return true;
 }
 
+namespace {
+// Cuts a file back to its last whole line, so what follows never continues a line cut short.
+bool endWithWholeLine(int fd, off_t& size) {
+    char last = '\n';
+    if (size == 0 || (::pread(fd, &last, 1, size - 1) == 1 && last == '\n')) return true;
+    char buf[4096];
+    off_t end = size;
+    while (end > 0) {
+        const off_t start = end > off_t(sizeof buf) ? end - off_t(sizeof buf) : 0;
+        const ssize_t n = ::pread(fd, buf, size_t(end - start), start);
+        if (n <= 0) return false;
+        for (ssize_t i = n; i-- > 0;)
+            if (buf[i] == '\n') {
+                size = start + i + 1;
+                return ::ftruncate(fd, size) == 0;
+            }
+        end = start;
+    }
+    size = 0;
+    return ::ftruncate(fd, 0) == 0;
+}
+}  // namespace
+
+bool Files::appendLine(const std::string& path, const std::string& line, long long maxBytes) {
+    const std::string whole = line + "\n";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        log("cannot append to %s: not a regular file", path.c_str());
+        return false;
+    }
+    if (fd >= 0 && maxBytes > 0 && st.st_size > 0 && st.st_size + (long long)whole.size() > maxBytes) {
+        // Full: the file becomes the one rotated beside it, and a new one starts.
+        ::close(fd);
+        const std::string rotated = path + ".1";
+        if (std::rename(path.c_str(), rotated.c_str()) != 0) {
+            log("cannot rotate %s: %s", path.c_str(), std::strerror(errno));
+            return false;
+        }
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+        st.st_size = 0;
+    }
+    if (fd < 0) {
+        log("cannot append to %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    off_t size = st.st_size;
+    bool ok = endWithWholeLine(fd, size) && writeAll(fd, whole.data(), whole.size());
+    if (!ok) {
+        const int err = errno;
+        // A line written in part (a full disk) is taken back whole.
+        if (::ftruncate(fd, size) != 0) log("cannot cut %s back to its last whole line", path.c_str());
+        log("cannot append to %s: %s", path.c_str(), std::strerror(err));
+    }
+    ::close(fd);
+    return ok;
+}
+
 bool Files::createDirectories(const std::string& path) {
     if (path.empty()) return false;
     struct stat st;
@@ -275,6 +357,29 @@ bool Files::removeFile(const std::string& path) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     log("cannot remove %s: %s", path.c_str(), std::strerror(errno));
     return false;
+}
+
+Files::FolderLock Files::lockWritableFolder() {
+    static int held = -1;
+    if (held >= 0) return FolderLock::Taken;
+    const std::string path = writablePath() + kLockFileName;
+    // Opening an existing file changes nothing in the folder, so a copy that is refused leaves
+    // it as it found it.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log("cannot lock the data folder (%s): %s", path.c_str(), std::strerror(errno));
+        return FolderLock::Failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return FolderLock::Busy;
+        log("cannot lock the data folder (%s): %s", path.c_str(), std::strerror(err));
+        return FolderLock::Failed;
+    }
+    // Held until the process ends; the kernel lets go of it however the process ends.
+    held = fd;
+    return FolderLock::Taken;
 }
 
 namespace {

@@ -243,8 +243,24 @@ void setValue(const std::string& key, std::string value) {
     loadedStore();
     auto it = s.entries.find(key);
     if (it != s.entries.end() && it->second == value) return;
+    std::optional<std::string> before;
+    if (it != s.entries.end()) before = it->second;
     s.entries[key] = std::move(value);
-    save(s);
+    std::string text = serialize(s.entries, s.header);
+    // A file the reader would set aside loses every setting at the next start: the change that
+    // would make one is refused, and the stored file stays as it was.
+    if (static_cast<long long>(text.size()) > kMaxFileBytes) {
+        if (before)
+            s.entries[key] = std::move(*before);
+        else
+            s.entries.erase(key);
+        log("stored settings: a change of \"%.40s\" is refused: the file would grow to %zu bytes, past its "
+            "%lld MB",
+            key.c_str(), text.size(), kMaxFileBytes / (1024 * 1024));
+        return;
+    }
+    if (!Files::writeFileAtomic(Settings::filePath(), text))
+        log("stored settings could not be written; the change is kept until the app ends");
 }
 
 std::optional<std::string> getValue(const std::string& key) {

@@ -330,3 +330,28 @@ TEST_F(UserDataTest, TheFallbackKeyCanBeReplacedByAStoredSetting) {
     VornaUserData::init();
     EXPECT_EQ(VornaUserData::_raw.size(), 122u);
 }
+
+// Two entries claiming 400 MB each were told as "entries too short": each fault says its own.
+TEST_F(UserDataTest, BadKeyMaterialSaysWhatIsWrongWithIt) {
+    std::string damaged = storedZip({{"one", letters(130, 'a')}, {"two", "xyzw"}});
+    damaged[30 + 3] ^= 0x20;  // the first byte of the first entry: it fails its checksum
+    struct Case {
+        const char* what;
+        std::string a, b, says;
+    } cases[] = {
+        {"short entries", storedZip({{"one", letters(99, 'a')}, {"two", "xyz"}}), "", "too short (99 and 3"},
+        {"an entry that cannot be read", damaged, "", "entry 1 cannot be read"},
+        {"a part far too large", storedZip({{"one", letters(130, 'a')}, {"two", "xyzw"}}),
+         std::string(2 << 20, 'Z'), "bytes, more than"},
+    };
+    for (const auto& c : cases) {
+        writeFile(assets + "internal/data/aadt.vorna", c.a.substr(0, c.a.size() / 2));
+        writeFile(assets + "internal/data/abdt.vorna", c.a.substr(c.a.size() / 2) + c.b);
+        VornaUserData::_raw.clear();
+        ::testing::internal::CaptureStderr();
+        VornaUserData::init();
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(VornaUserData::_raw.size(), 122u) << c.what;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.what << ": " << err;
+    }
+}

@@ -432,7 +432,7 @@ TEST_F(AudioTest, MissingSoundIsLoggedAndReportedOnceAndPlaysNothing) {
     EXPECT_EQ(missing_.size(), 3u);
 }
 
-TEST_F(AudioTest, BrokenSoundIsLoggedAndCountsAsOneSecondLong) {
+TEST_F(AudioTest, BrokenSoundIsLoggedToldAsLostAndCountsAsOneSecondLong) {
     std::string good = oggStream(44100, 44100 * 3);
     std::string badCrc = good;
     badCrc[good.size() - 10] ^= 0x55;  // damages the last page only
@@ -459,8 +459,9 @@ TEST_F(AudioTest, BrokenSoundIsLoggedAndCountsAsOneSecondLong) {
         EXPECT_TRUE(Audio::get().isEffectPlaying(id)) << c.name;
         frames(1);
         EXPECT_FALSE(Audio::get().isEffectPlaying(id)) << c.name;
+        // Strict runs list it, as the device backend does.
+        EXPECT_FALSE(missing_.empty() || missing_.back() != path) << c.name;
     }
-    EXPECT_TRUE(missing_.empty());
 }
 
 // --- Device backend ---
@@ -601,7 +602,8 @@ TEST_F(AudioDeviceTest, MissingSoundStillGetsAFreshIdAndIsReported) {
     unsigned id = play("sfx/none.ogg");
     EXPECT_GT(id, before);
     EXPECT_FALSE(Audio::get().isEffectPlaying(id));
-    EXPECT_EQ(missing_, (std::vector<std::string>{"sfx/none.ogg"}));
+    // The fixture's WAV under an Ogg name plays, and is told as broken, as a headless run tells it.
+    EXPECT_EQ(missing_, (std::vector<std::string>{"sfx/long.ogg", "sfx/none.ogg"}));
     EXPECT_EQ(audioLines().back(),
               "{\"kind\":\"audio\",\"op\":\"effect\",\"name\":\"sfx/none\",\"loop\":false,\"id\":" +
                   std::to_string(id) + "}");

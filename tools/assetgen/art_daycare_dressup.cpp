@@ -186,27 +186,35 @@ void bowTie(Canvas& c, const Place& P) {
     roundRect(c, x - 13, y - 15, 26, 30, 8, Fill::soft(shade(pal::violet, -0.15)));
 }
 
-// --- The panel: five copies of one board make the dress-up panel. The board has its outline
-// only on its left edge, which the two turned copies carry round the panel's top and bottom,
-// and one flat colour, so overlapping copies show no seam. The outline keeps to the first 5
-// columns: the turned copies begin 4 points right of the upright ones and must not cover it. ---
+// --- The panel: one rounded board like the bath's, open to the screen's right edge, cut into
+// the five pieces the screen lays over one another. Each piece's picture is its own window
+// onto the board, so where pieces overlap they show the same pixels and no seam. ---
 
 constexpr Colour kPanel = rgb(0xffe7a8);
 
-void panelBoard(Canvas& c) {
-    const double w = c.width(), h = c.height();
+// The board in screen space (y down) at the pieces' places before they slide in.
+void panelWhole(Canvas& c) {
+    const double left = 1133, top = 768 - 595, bottom = 768 - 72;
+    roundRect(c, left + 3, top + 3, 700, bottom - top - 6, 34, Fill::soft(kPanel), Line::of(6, pal::outline));
+    roundRect(c, left + 15, top + 15, 700, bottom - top - 30, 24, Fill::none(),
+              Line::of(3, withAlpha(pal::white, 0.7)));
+}
+
+void panelPiece(Canvas& c, const dc::PanelPiece& piece) {
+    // The piece's pixel (u, v) on screen, turned clockwise by its rotation round its centre.
+    const double px = piece.position.x, py = 768 - piece.position.y;
+    const double hw = dc::kPanelPieceW / 2.0, hh = dc::kPanelPieceH / 2.0;
+    cairo_matrix_t m;
+    if (piece.rotation == 90)
+        cairo_matrix_init(&m, 0, 1, -1, 0, px + hh, py - hw);
+    else if (piece.rotation == -90)
+        cairo_matrix_init(&m, 0, -1, 1, 0, px - hh, py + hw);
+    else
+        cairo_matrix_init(&m, 1, 0, 0, 1, px - hw, py - hh);
+    cairo_matrix_invert(&m);
     Saved s(c);
-    cairo_t* cr = c.cr();
-    cairo_new_path(cr);
-    pathRoundRect(cr, -4, -40, w + 40, h + 80, 26);
-    cairo_set_source_rgba(cr, kPanel.r, kPanel.g, kPanel.b, 1);
-    cairo_fill_preserve(cr);
-    cairo_clip(cr);
-    cairo_new_path(cr);
-    pathRoundRect(cr, -4, -40, w + 40, h + 80, 26);
-    cairo_set_line_width(cr, 18);
-    cairo_set_source_rgba(cr, pal::outline.r, pal::outline.g, pal::outline.b, 1);
-    cairo_stroke(cr);
+    cairo_transform(c.cr(), &m);
+    panelWhole(c);
 }
 
 // --- Buttons: a coloured disc with a white sign ---
@@ -295,10 +303,12 @@ const Register dressUpArt([] {
         });
     }
 
-    // One of five overlapping copies: its outlined left edge and the edges under the other copies
-    // all meet something.
-    meets(std::string(dir) + "PanelDressUp.png", kAllEdges);
-    image(std::string(dir) + "PanelDressUp.png", 200, 448, panelBoard);
+    // Each piece's edges run under another piece or off the screen's right edge.
+    for (const dc::PanelPiece& piece : dc::kPanelPieces) {
+        const std::string path = std::string("gfx/") + piece.picture;
+        meets(path, kAllEdges);
+        image(path, dc::kPanelPieceW, dc::kPanelPieceH, [piece](Canvas& c) { panelPiece(c, piece); });
+    }
     signButton(std::string(dir) + "ButtonDressUpTopi.png", 92, pal::red, hatSign);
     signButton(std::string(dir) + "ButtonDressUpKacamata.png", 92, pal::violet, glassesSign);
     signButton(std::string(dir) + "ButtonDressUpDasi.png", 92, pal::blue, tieSign);

@@ -43,35 +43,41 @@ dc::Point frontHoof(int side, const Pose& pose) {
     return {base.x, float(base.y + (side < 0 ? pose.liftLeft : pose.liftRight))};
 }
 
-// A leg as a thick outlined stroke from (x0, y0) to (x1, y1), in canvas pixels.
-void leg(Canvas& c, double x0, double y0, double x1, double y1, double width) {
-    auto path = [=](cairo_t* cr) {
-        cairo_move_to(cr, x0, y0);
-        cairo_line_to(cr, x1, y1);
-    };
-    stroke(c, path, width + 8, pal::outline);
-    stroke(c, path, width, pal::lambFace);
+// A fluffy cuff of wool round the top of a leg at (x, y), w across, so the leg comes out of the
+// fleece the way the side-view lamb's do instead of hanging over it.
+void woolCuff(Canvas& c, double x, double y, double w) {
+    std::vector<Part> puffs;
+    const Fill puff = Fill::vertical(pal::wool, mix(pal::wool, pal::woolShade, 0.9));
+    for (int i = -1; i <= 1; ++i) {
+        const double px = x + i * w * 0.34, py = y - (i == 0 ? w * 0.1 : 0), r = w * (i == 0 ? 0.42 : 0.34);
+        puffs.push_back({[=](cairo_t* cr) { pathCircle(cr, px, py, r); }, puff});
+    }
+    compound(c, puffs);
 }
 
+// The model sheet's sitting lamb, front on: its fleece, short legs out of wool cuffs (the hind
+// ones forward with their round soles to the child, the front ones down the fleece's sides) and
+// its face, drawn through the places the clothes are made for.
 void sittingLamb(Canvas& c, const Place& P, const Pose& pose) {
     lambWool(c, P.x(580), P.y(380), 390, 320);
-    // Hind legs reach forward out of the wool; their round soles face the child.
-    for (dc::Point hoof : {dc::kHindHoofLeft, dc::kHindHoofRight}) {
-        leg(c, P.x(hoof.x), P.y(hoof.y + 44), P.x(hoof.x), P.y(hoof.y + 6), 50);
-        ellipse(c, P.x(hoof.x), P.y(hoof.y), 31, 24, Fill::soft(kHoof));
-        ellipse(c, P.x(hoof.x), P.y(hoof.y - 2), 15, 10, Fill::solid(shade(kHoof, 0.25)), Line::none());
-    }
-    // Front legs hang from the shoulders to the hooves at the body's sides.
     for (int side : {-1, 1}) {
         const dc::Point hoof = frontHoof(side, pose);
-        leg(c, P.x(580 + side * 105), P.y(440), P.x(hoof.x), P.y(hoof.y + 14), 40);
-        ellipse(c, P.x(hoof.x), P.y(hoof.y), 24, 18, Fill::soft(kHoof));
+        const double topX = P.x(hoof.x - side * 6), topY = P.y(hoof.y + 66);
+        lambLimb(c, topX, topY, P.x(hoof.x), P.y(hoof.y - 10), 46);
+        woolCuff(c, topX, topY, 62);
+    }
+    for (dc::Point hoof : {dc::kHindHoofLeft, dc::kHindHoofRight}) {
+        const double topY = P.y(hoof.y + 52);
+        lambLimb(c, P.x(hoof.x), topY, P.x(hoof.x), P.y(hoof.y), 52);
+        ellipse(c, P.x(hoof.x), P.y(hoof.y), 30, 23, Fill::soft(kHoof));
+        ellipse(c, P.x(hoof.x), P.y(hoof.y - 2), 15, 10, Fill::solid(shade(kHoof, 0.25)), Line::none());
+        woolCuff(c, P.x(hoof.x), topY, 66);
     }
     LambLook look;
     look.eyesClosed = pose.blink;
-    // The kit's head puts its eyes 0.04 of its size right of and 0.02 above its centre.
-    lambHead(c, P.x(dc::kEyes.x - 0.04 * kHeadSize), P.y(dc::kEyes.y - 0.02 * kHeadSize + pose.headDy),
-             kHeadSize, look);
+    look.turn = 1e-3;  // straight at the child
+    // The kit's head puts its eyes 0.02 of its size above its centre.
+    lambHead(c, P.x(dc::kEyes.x), P.y(dc::kEyes.y - 0.02 * kHeadSize + pose.headDy), kHeadSize, look);
 }
 
 // A sheet of eight frames laid out like the lamb's, each drawn by fn for its pose.

@@ -37,7 +37,8 @@ class EventLog {
 public:
     /// Start writing lines to `path` (truncates it). Returns false if it cannot be opened.
     static bool open(const std::string& path);
-    static void close();
+    /// Stops writing; false when a line could not be written (a full disk) or the file not closed.
+    static bool close();
     /// The virtual time stamped on every event from now on (the director keeps it current).
     static void setTime(double seconds);
     static double time();

@@ -2,6 +2,7 @@
 // everything the app saves, and crash-safe whole-file writes.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ public:
     static bool isFileExist(const std::string& path);
     /// Size in bytes, or -1 if there is no such file.
     static long long fileSize(const std::string& path);
+    /// A descriptor for reading a regular file (full path), or -1, logged; never waits on a
+    /// FIFO or a device.
+    static int openRegularFile(const std::string& fullPath);
+    /// The same as a stdio stream ("rb"), or nullptr.
+    static std::FILE* openRegularFileStream(const std::string& fullPath);
     /// The whole file, or nullopt (logged) when it cannot be read.
     static std::optional<std::string> readFile(const std::string& path);
     /// Replaces `path` with `bytes` so that a crash leaves either the old or the new file:
@@ -44,6 +50,17 @@ public:
     /// and the folder is synced. Missing parent folders are created. The path is used as
     /// given (build it from writablePath()).
     static bool writeFileAtomic(const std::string& path, const std::string& bytes);
+    /// The file in the writable folder whose lock marks the folder as in use.
+    static constexpr const char* kLockFileName = ".lock";
+    enum class FolderLock { Taken, Busy, Failed };
+    /// Takes the writable folder for this process alone, until it ends (an advisory lock on
+    /// kLockFileName). Busy when another process holds it; Failed when no lock can be had.
+    static FolderLock lockWritableFolder();
+    /// Appends `line` and a newline to a log file, whole or not at all: a line written in part (a
+    /// full disk) is cut away again, as is one left cut short by an earlier crash. A file that
+    /// would grow past maxBytes (0: no limit) is first renamed to path + ".1", replacing the
+    /// one rotated there before, and a new one begun.
+    static bool appendLine(const std::string& path, const std::string& line, long long maxBytes);
     /// The two halves of writeFileAtomic, for a writer whose slow part runs on another thread:
     /// the synced temporary beside `path` (its name, or "" on failure, logged), and its rename
     /// over `path` with the folder synced (false on failure, logged, the temporary removed).

@@ -101,9 +101,10 @@ public:
             if (music_) Mix_FreeMusic(music_);
             music_ = nullptr;
             musicFile_ = full;
-            if (!fileExists(full)) {
-                reportMissing(path);
-            } else if (!(music_ = Mix_LoadMUS(full.c_str()))) {
+            // Told the same way as in headless runs, whatever the mixer makes of the file.
+            const bool there = fileExists(full);
+            checkSound(path, full);
+            if (there && !(music_ = Mix_LoadMUS(full.c_str()))) {
                 log("bad sound: %s (%s)", relativeName(path).c_str(), Mix_GetError());
             }
         }
@@ -297,6 +298,7 @@ private:
         load(path);
         return;
 #endif
+        checkSound(path, full);
         try {
             decoding_[full] = std::async(std::launch::async, [full] {
                 Decoded d{Mix_LoadWAV(full.c_str()), ""};
@@ -318,6 +320,8 @@ private:
         auto it = chunks_.find(full);
         if (it != chunks_.end()) return it->second;
         Mix_Chunk* chunk = nullptr;
+        // Told the same way as in headless runs, whatever the mixer makes of the file.
+        checkSound(path, full);
         auto d = decoding_.find(full);
         if (d != decoding_.end()) {
             // Decoded on a worker: taken (waited for, if need be) here.
@@ -325,9 +329,7 @@ private:
             decoding_.erase(d);
             chunk = done.chunk;
             if (!chunk) log("bad sound: %s (%s)", relativeName(path).c_str(), done.error.c_str());
-        } else if (!fileExists(full))
-            reportMissing(path);
-        else if (!(chunk = Mix_LoadWAV(full.c_str())))
+        } else if (fileExists(full) && !(chunk = Mix_LoadWAV(full.c_str())))
             log("bad sound: %s (%s)", relativeName(path).c_str(), Mix_GetError());
         chunks_[full] = chunk;
         return chunk;

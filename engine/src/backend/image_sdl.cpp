@@ -99,8 +99,18 @@ bool isPNG(const void* head, size_t n) {
 struct PngSource {
     std::FILE* file = nullptr;
     const unsigned char* bytes = nullptr;
-    size_t size = 0, at = 0;
+    size_t size = 0, at = 0;  // size: of the file too
 };
+
+// Deflate packs at most 1032 bytes into one, so a picture whose rows need more than that many
+// times the bytes present cannot be whole: it is refused before its pixels are allocated.
+constexpr unsigned long long kMaxDeflateRatio = 1032;
+
+bool dataCanHold(png_structp png, png_infop info, png_uint_32 w, png_uint_32 h, size_t size) {
+    const unsigned long long bits = (unsigned long long)png_get_channels(png, info) * png_get_bit_depth(png, info);
+    const unsigned long long rowBytes = (w * bits + 7) / 8 + 1;  // with its filter byte
+    return rowBytes * h <= (size + 64) * kMaxDeflateRatio;
+}
 
 void readPng(png_structp png, png_bytep out, png_size_t n) {
     auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
@@ -138,7 +148,11 @@ bool decodePngInto(PngSource& src, Image& img, std::string& why) {
         png_uint_32 w = 0, h = 0;
         int depth = 0, colorType = 0;
         png_get_IHDR(png, info, &w, &h, &depth, &colorType, nullptr, nullptr, nullptr);
-        if (usableSize(w, h)) {
+        const bool usable = usableSize(w, h);
+        if (usable && !dataCanHold(png, info, w, h, src.size)) {
+            why = "declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
+                  std::to_string(src.size) + " bytes can hold";
+        } else if (usable) {
             png_set_expand(png);  // palette and low-bit grey to 8 bits, transparency to alpha
             png_set_strip_16(png);
             png_set_gray_to_rgb(png);
@@ -210,6 +224,13 @@ std::optional<Image> decodeWithSdl(SDL_RWops* rw, size_t byteCount) {
         SDL_RWclose(rw);
         return std::nullopt;
     }
+    // Every 8 x 8 block takes at least a bit of data, so few bytes cannot make many pixels.
+    if (rw && (unsigned long long)(declaredW * declaredH) > (byteCount + 1024ull) * 512) {
+        log("image: cannot decode (%zu bytes): it declares %lldx%lld pixels, more than its data can hold",
+            byteCount, declaredW, declaredH);
+        SDL_RWclose(rw);
+        return std::nullopt;
+    }
     SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!loaded) {
         log("image: cannot decode (%zu bytes): %s", byteCount, IMG_GetError());
@@ -275,14 +296,10 @@ std::optional<Image> sdlDecodeImage(const std::string& bytes) {
 
 std::optional<Image> sdlDecodeImageFile(const std::string& full) {
     // Read where it lies: the file is streamed to the decoder, never copied whole first.
-    std::FILE* f = full.empty() ? nullptr : std::fopen(full.c_str(), "rbe");
-    if (!f) {
-        log("cannot read %s: %s", full.c_str(), std::strerror(errno));
-        return std::nullopt;
-    }
+    std::FILE* f = full.empty() ? nullptr : Files::openRegularFileStream(full);
+    if (!f) return std::nullopt;
     struct stat st;
-    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        log("cannot read %s: not a regular file", full.c_str());
+    if (::fstat(::fileno(f), &st) != 0) {
         std::fclose(f);
         return std::nullopt;
     }
@@ -300,6 +317,7 @@ std::optional<Image> sdlDecodeImageFile(const std::string& full) {
     if (isPNG(head, got)) {
         PngSource src;
         src.file = f;
+        src.size = size_t(st.st_size);
         img.emplace();
         std::string why;
         if (!decodePngInto(src, *img, why)) {
@@ -320,7 +338,7 @@ std::optional<Image> sdlDecodeImageFile(const std::string& full) {
 
 bool sdlReadImageHeader(const std::string& full, int& width, int& height) {
 #if PIMMY_DIRECT_PNG
-    std::FILE* f = std::fopen(full.c_str(), "rbe");
+    std::FILE* f = Files::openRegularFileStream(full);
     if (!f) return false;
     // Signature, then the IHDR chunk: length, type, width and height big-endian.
     unsigned char head[24];

@@ -48,7 +48,10 @@ TTF_Font* openFont(const std::string& path, int size, int outline) {
     auto it = fonts().find(key);
     if (it != fonts().end()) return it->second;
     TTF_Font* font = nullptr;
-    if (size > 0) font = TTF_OpenFont(Files::fullPathForAsset(path).c_str(), size);
+    std::FILE* f = size > 0 ? Files::openRegularFileStream(Files::fullPathForAsset(path)) : nullptr;
+    SDL_RWops* rw = f ? SDL_RWFromFP(f, SDL_TRUE) : nullptr;
+    if (f && !rw) std::fclose(f);
+    if (rw) font = TTF_OpenFontRW(rw, 1, size);
     if (font && outline > 0) TTF_SetFontOutline(font, outline);
     fonts()[key] = font;
     return font;

@@ -10,6 +10,7 @@
 
 #include "kit.h"
 #include "test_pictures.h"
+#include "../../../games/DayCareLayout.h"
 
 using namespace ag;
 using namespace ag::pictures;
@@ -275,4 +276,85 @@ TEST(DialogArt, SettingsWordsAndHeartsStayInsideTheirCards) {
             if (c.a > 0.9 && c.r > 0.8 && c.g < 0.45 && c.b < 0.45) ++onBorder;
         }
     EXPECT_EQ(onBorder, 0);
+}
+
+// The dress-up panel is five overlapping pieces; together they must read as one board like the
+// bath's: rounded at its two corners in view, and the same pixels wherever pieces overlap, so
+// no piece's edge shows as a seam whatever the drawing order.
+TEST(DayCareArt, DressUpPiecesMakeOneRoundedBoard) {
+    namespace dc = daycare;
+    struct Sample {
+        int alpha;
+        Colour colour;
+    };
+    // Screen point (x, y down) before the slide, as piece k shows it; nothing when outside it.
+    auto sample = [](int k, double x, double y, Sample& out) {
+        const dc::PanelPiece& piece = dc::kPanelPieces[k];
+        const Picture& p = picture(std::string("gfx/") + piece.picture);
+        const double px = piece.position.x, py = 768 - piece.position.y;
+        const double hw = dc::kPanelPieceW / 2.0, hh = dc::kPanelPieceH / 2.0;
+        double u, v;
+        if (piece.rotation == 90) {
+            u = y - py + hw, v = px + hh - x;
+        } else if (piece.rotation == -90) {
+            u = py + hw - y, v = x - px + hh;
+        } else {
+            u = x - px + hw, v = y - py + hh;
+        }
+        const int iu = int(std::floor(u)), iv = int(std::floor(v));
+        if (p.w == 0 || iu < 0 || iv < 0 || iu >= p.w || iv >= p.h) return false;
+        out = {p.alpha(iu, iv), p.colour(iu, iv)};
+        return true;
+    };
+    // The part of the panel in view once it has slid 300 points left: x up to 1024.
+    int disagree = 0;
+    for (int y = 768 - 600; y < 768 - 68; ++y)
+        for (int x = 1130; x < 1324; ++x) {
+            std::vector<Sample> seen;
+            for (int k = 0; k < 5; ++k) {
+                Sample s{};
+                if (sample(k, x + 0.5, y + 0.5, s)) seen.push_back(s);
+            }
+            for (size_t i = 1; i < seen.size(); ++i) {
+                const Sample &a = seen[0], &b = seen[i];
+                const double d = std::abs(a.colour.r - b.colour.r) + std::abs(a.colour.g - b.colour.g) +
+                                 std::abs(a.colour.b - b.colour.b);
+                // Antialiasing along a turned arc differs by a few levels of alpha.
+                if (std::abs(a.alpha - b.alpha) > 16 || (a.alpha > 40 && d > 0.06)) ++disagree;
+            }
+        }
+    EXPECT_EQ(disagree, 0) << "pixels where overlapping pieces differ";
+    // The board's corners in view are rounded: the very corner shows the wall behind.
+    for (double y : {768 - 595 + 1.5, 768 - 72 - 1.5}) {
+        int top = 0;
+        for (int k = 0; k < 5; ++k) {
+            Sample s{};
+            if (sample(k, 1134.5, y, s)) top = std::max(top, s.alpha);
+        }
+        EXPECT_LT(top, 40) << "square corner at y " << y;
+    }
+}
+
+// The day care's sitting lamb has the model sheet's short legs coming out of its wool: none of
+// its legs reaches up across the fleece between its hooves and its chin like a hanging arm.
+TEST(DayCareArt, TheSittingLambsLegsAreShort) {
+    namespace dc = daycare;
+    const Picture& sheet = picture("gfx/SceneGameDayCare1/DombaDuduk.png");
+    ASSERT_EQ(sheet.w, dc::kSheetFrame * dc::kSheetColumns);
+    const double half = dc::kSheetFrame / 2.0;
+    auto leg = [&](int X, int Y) {
+        const int x = int(X - dc::kLambPlace.x + half), y = int(dc::kLambPlace.y - Y + half);
+        const Colour p = sheet.colour(x, y);
+        return sheet.alpha(x, y) > 200 && std::abs(p.r - pal::lambFace.r) + std::abs(p.g - pal::lambFace.g) +
+                                              std::abs(p.b - pal::lambFace.b) < 0.2;
+    };
+    // Frame 0, in design points: the band of fleece just under the chin. A leg is a run of its
+    // colour at least 12 points wide (an outline's antialiased rim is a pixel or two).
+    int legs = 0;
+    for (int Y = 395; Y < 422; ++Y)
+        for (int X = 380, run = 0; X < 780; ++X) {
+            run = leg(X, Y) ? run + 1 : 0;
+            if (run == 12) ++legs;
+        }
+    EXPECT_EQ(legs, 0) << "rows of leg across the fleece under the chin";
 }
