@@ -201,6 +201,14 @@ std::optional<std::string> Files::readFile(const std::string& path) {
         return std::nullopt;
     }
     std::string bytes;
+    // On 32-bit processors off_t outgrows size_t: narrowed, a file past 4 GB would reserve a few
+    // bytes and then be read until the string throws.
+    if (static_cast<unsigned long long>(st.st_size) > bytes.max_size()) {
+        log("cannot read %s: %lld bytes is more than this process can hold", full.c_str(),
+            static_cast<long long>(st.st_size));
+        ::close(fd);
+        return std::nullopt;
+    }
     bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
@@ -392,13 +400,21 @@ long temporaryWriter(const std::string& name) {
 }
 }  // namespace
 
+// A 32-bit build without large-file readdir stops at the first entry whose inode number or
+// directory offset needs 64 bits (EOVERFLOW), which on ext4 is nearly every one.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
 int Files::removeStaleTemporaries(const std::string& dir, const std::string& prefix) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return 0;
     const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     int removed = 0;
-    errno = 0;
-    while (struct dirent* e = ::readdir(d)) {
+    for (;;) {
+        // readdir leaves errno alone at the end of the folder; cleared before each call, so that
+        // what kill or lstat left for a skipped entry is not taken for a failed listing.
+        errno = 0;
+        struct dirent* e = ::readdir(d);
+        if (!e) break;
         const std::string name = e->d_name;
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
         const long pid = temporaryWriter(name);
@@ -408,7 +424,6 @@ int Files::removeStaleTemporaries(const std::string& dir, const std::string& pre
         struct stat st;
         if (::lstat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (removeFile(folder + name)) ++removed;
-        errno = 0;
     }
     if (errno != 0) log("cannot list %s: %s", dir.c_str(), std::strerror(errno));
     ::closedir(d);

@@ -186,6 +186,20 @@ TEST_F(StorageTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporaries) {
     EXPECT_EQ(Files::fileSize(path), 0);
 }
 
+// A 32-bit size_t cannot hold every file size a 64-bit off_t reports: such a file is refused with a
+// logged error instead of being narrowed into a small reservation and read until the string throws.
+TEST_F(StorageTest, AFileLargerThanMemoryCanAddressIsRefused) {
+    if (sizeof(size_t) > 4) GTEST_SKIP() << "any file size fits this process's size_t";
+    const std::string path = dir_ + "/huge.bin";
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    // Sparse: four gigabytes and ten bytes of holes, no blocks written.
+    ASSERT_EQ(::ftruncate(fd, (off_t(1) << 32) + 10), 0);
+    ::close(fd);
+    EXPECT_EQ(Files::fileSize(path), (1LL << 32) + 10);
+    EXPECT_FALSE(Files::readFile(path).has_value());
+}
+
 TEST_F(StorageTest, AtomicWriteFailsCleanlyWhereNoFileCanBe) {
     ASSERT_TRUE(Files::writeFileAtomic(dir_ + "/plain", "x"));
     EXPECT_FALSE(Files::writeFileAtomic(dir_ + "/plain/child", "y"));  // parent is a file

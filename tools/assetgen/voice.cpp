@@ -104,6 +104,10 @@ std::string runProgram(std::vector<std::string> args, const std::string& input) 
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    // posix_spawnp may also report a program it could not run only through the child's exit
+    // status 127 (so it does under user-mode emulation, where the child is a plain fork).
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        throw AssetError("cannot start " + args[0] + " (run scripts/setup): exit status 127");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw AssetError(args[0] + " failed");
     return bytes;
 }

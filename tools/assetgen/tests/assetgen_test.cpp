@@ -157,11 +157,23 @@ TEST_F(AssetTree, RebuildsToTheSameBytes) {
     RunResult r = buildAll(Registry::instance().assets(), dir.string(), "", 3);
     for (const std::string& f : r.failures) ADD_FAILURE() << f;
     EXPECT_EQ(r.written, static_cast<int>(Registry::instance().assets().size()));
+    fs::path reference = path("");
+#ifdef PIMMY_ASSETS_COPIED
+    // The build's tree came from another processor, whose floating point rounds some pixels and
+    // samples differently; this processor's generator must still agree with itself.
+    fs::path own = makeTempDir();
+    RunResult second = buildAll(Registry::instance().assets(), own.string(), "", 3);
+    for (const std::string& f : second.failures) ADD_FAILURE() << f;
+    reference = own;
+#endif
     for (const Asset& a : Registry::instance().assets()) {
         ASSERT_TRUE(fs::is_regular_file(path(a.path))) << a.path << " missing from the build's tree";
-        EXPECT_TRUE(readFile(path(a.path)) == readFile(dir / a.path)) << a.path << " differs between runs";
+        EXPECT_TRUE(readFile(reference / a.path) == readFile(dir / a.path)) << a.path << " differs between runs";
     }
     fs::remove_all(dir);
+#ifdef PIMMY_ASSETS_COPIED
+    fs::remove_all(own);
+#endif
 }
 
 struct ImageCase {
