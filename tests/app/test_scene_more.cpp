@@ -306,7 +306,7 @@ TEST_F(SceneMoreTest, QuittingDoesNotWaitForAPageThatDrips) {
 namespace {
 // The runner's frame times are on the clock, which a busy machine stretches; a frame held by
 // a page's layout takes seconds.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(PIMMY_EMULATED)
 constexpr double kFrameMs = 1000;
 #else
 constexpr double kFrameMs = 250;

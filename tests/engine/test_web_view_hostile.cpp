@@ -28,6 +28,10 @@ namespace {
 // The sanitizers multiply the main thread's work and the memory it takes.
 constexpr double kFrameMs = 200;
 constexpr long kGrowthMB = 2048;
+#elif defined(PIMMY_EMULATED)
+// Under an emulator every instruction costs several times more; a held frame still takes seconds.
+constexpr double kFrameMs = 500;
+constexpr long kGrowthMB = 768;
 #else
 constexpr double kFrameMs = 50;
 constexpr long kGrowthMB = 768;
