@@ -208,34 +208,59 @@ Box opaqueBox(const unsigned char* data, int stride, int fx, int fy, int fw, int
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-// Lays the boxes out in shelves, tallest first, no wider than the widest box or about the square
-// of their area, each with a pixel of gutter round it; returns the stored picture's size.
+// Lays the boxes out in shelves, tallest first, each with a pixel of gutter round it: of the
+// shelf widths that hold one to all of the widest boxes a row, the squarest of those that make
+// about the smallest picture (a long strip could pass a device's largest texture). Returns the
+// stored picture's size.
 std::pair<int, int> pack(std::vector<Box>& boxes) {
-    long long area = 0;
-    int widest = 0;
-    for (const Box& b : boxes) {
-        area += (long long)(b.w + 2) * (b.h + 2);
-        widest = std::max(widest, b.w + 2);
-    }
-    const int limit = std::max(widest, int(std::ceil(std::sqrt(double(area)) * 1.15)));
     std::vector<size_t> order(boxes.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].h > boxes[b].h; });
-    int x = 0, y = 0, shelf = 0, width = 0;
-    for (size_t i : order) {
-        Box& b = boxes[i];
-        if (x + b.w + 2 > limit) {
-            y += shelf;
-            x = 0;
-            shelf = 0;
+    std::vector<int> widths;
+    for (const Box& b : boxes) widths.push_back(b.w + 2);
+    std::sort(widths.rbegin(), widths.rend());
+    // Places every box in shelves no wider than `limit`; the size of the picture they make.
+    auto place = [&](int limit, std::vector<Box>& out) {
+        int x = 0, y = 0, shelf = 0, width = 0;
+        for (size_t i : order) {
+            Box& b = out[i];
+            if (x > 0 && x + b.w + 2 > limit) {
+                y += shelf;
+                x = 0;
+                shelf = 0;
+            }
+            b.storedX = x + 1;
+            b.storedY = y + 1;
+            x += b.w + 2;
+            shelf = std::max(shelf, b.h + 2);
+            width = std::max(width, x);
         }
-        b.storedX = x + 1;
-        b.storedY = y + 1;
-        x += b.w + 2;
-        shelf = std::max(shelf, b.h + 2);
-        width = std::max(width, x);
+        return std::make_pair(width, y + shelf);
+    };
+    struct Layout {
+        std::pair<int, int> size;
+        std::vector<Box> boxes;
+    };
+    std::vector<Layout> layouts;
+    int limit = 0;
+    long long smallest = -1;
+    for (int w : widths) {
+        limit += w;
+        Layout l{{0, 0}, boxes};
+        l.size = place(limit, l.boxes);
+        const long long area = (long long)l.size.first * l.size.second;
+        if (smallest < 0 || area < smallest) smallest = area;
+        layouts.push_back(std::move(l));
     }
-    return {width, y + shelf};
+    const Layout* best = nullptr;
+    for (const Layout& l : layouts) {
+        if ((long long)l.size.first * l.size.second > smallest + smallest / 20) continue;
+        if (!best || std::max(l.size.first, l.size.second) < std::max(best->size.first, best->size.second)) best = &l;
+    }
+    std::vector<Box> chosen = best->boxes;
+    const std::pair<int, int> size = best->size;
+    boxes = std::move(chosen);
+    return size;
 }
 
 }  // namespace
