@@ -15,6 +15,7 @@
 #include "eng/backend.h"
 #include "eng/files.h"
 #include "eng/image.h"
+#include "eng/particles.h"
 #include "eng/progress_timer.h"
 #include "eng/renderer.h"
 #include "eng/sprite.h"
@@ -199,6 +200,26 @@ const DrawCase kDraws[] = {
          bar->setPosition({80, 60});
          bar->setScale(1.4f);
          visit(r, bar);
+     }},
+    {"particles, turning",
+     [](Renderer& r, Texture* t) {
+         // No variance: every emitter lays out the same particles whatever its random draws.
+         ParticleSystem* p = ParticleSystem::create(12);
+         p->setTexture(t);
+         p->setDuration(ParticleSystem::kDurationInfinity);
+         p->setEmissionRate(8);
+         p->setLife(3);
+         p->setSpeed(25);
+         p->setAngle(30);
+         p->setStartSize(45);
+         p->setEndSize(70);
+         p->setStartSpin(0);
+         p->setEndSpin(140);
+         p->setStartColor({1, 1, 1, 1});
+         p->setEndColor({1, 0.8f, 0.6f, 0.7f});
+         p->setPosition({60, 50});
+         for (int i = 0; i < 40; ++i) p->update(1 / 30.0f);
+         visit(r, p);
      }},
     {"upright copies of a rectangle",
      [](Renderer& r, Texture* t) {
