@@ -1,7 +1,9 @@
 // Building the song screen against decoding its pictures: every PNG the song uses decoded one
 // after another on one thread (the reference), the cold build (nothing cached: decoded on the
 // worker threads, uploaded into the software renderer on the main thread), the same build
-// decoding each picture where it is asked for, and the warm build (every picture cached).
+// decoding each picture where it is asked for, and the warm build (every picture cached). Then
+// the largest pictures alone: decoded whole on one thread, and through the decode pool, which
+// splits a picture stored in segments over its workers.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -118,5 +120,42 @@ BENCHMARK_DEFINE_F(SongBuild, Warm)(benchmark::State& state) {
     count(state);
 }
 BENCHMARK_REGISTER_F(SongBuild, Warm)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The day care's sitting-lamb sheet (the largest picture) and a 1024 x 768 background.
+const char* const kLargePictures[] = {"gfx/SceneGameDayCare1/DombaDuduk.png", "gfx/Background.png"};
+
+void largePicture(benchmark::State& state) {
+    setHeadless(true);
+    Files::setAssetRoot(PIMMY_ASSETS_DIR);
+    const std::string path = kLargePictures[state.range(0)];
+    state.SetLabel(path);
+}
+
+void PictureDecodeWholeFile(benchmark::State& state) {
+    largePicture(state);
+    const std::string full = Files::fullPathForAsset(kLargePictures[state.range(0)]);
+    for (auto _ : state) {
+        ImageLayout layout;
+        benchmark::DoNotOptimize(loadStoredImageFile(full, layout));
+    }
+}
+BENCHMARK(PictureDecodeWholeFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As a screen asks for it: queued, then waited for (the waiting thread helps).
+void PictureDecodePool(benchmark::State& state) {
+    largePicture(state);
+    const std::string path = kLargePictures[state.range(0)];
+    for (auto _ : state) {
+        TextureCache::get().removeAll();
+        benchmark::DoNotOptimize(TextureCache::get().addImage(path));
+        TextureCache::get().finishLoading();
+        state.PauseTiming();
+        drainAutoreleasePool();
+        state.ResumeTiming();
+    }
+    TextureCache::get().removeAll();
+    drainAutoreleasePool();
+}
+BENCHMARK(PictureDecodePool)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <zlib.h>
 
 #include "eng/base.h"
 #include "eng/files.h"
@@ -28,13 +31,8 @@ uint32_t be32(const unsigned char* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-uint32_t crc32(const unsigned char* p, size_t n) {
-    uint32_t c = 0xffffffffu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
-    }
-    return c ^ 0xffffffffu;
+uint32_t chunkCrc(const unsigned char* p, size_t n) {
+    return uint32_t(::crc32(::crc32(0, nullptr, 0), p, uInt(n)));
 }
 
 bool overlaps(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
@@ -62,7 +60,7 @@ Chunk readLayout(const unsigned char* head, size_t n, ImageLayout& out, std::str
         return Chunk::Broken;
     }
     const unsigned char* data = head + kAfterHeader + 8;
-    if (crc32(head + kAfterHeader + 4, 4 + length) != be32(data + length)) {
+    if (chunkCrc(head + kAfterHeader + 4, 4 + length) != be32(data + length)) {
         why = "its pieces chunk is damaged (CRC)";
         return Chunk::Broken;
     }
@@ -201,6 +199,302 @@ std::optional<Image> loadImageFile(const std::string& path) {
     auto img = loadStoredImageFile(path, layout);
     if (img && layout.trimmed()) img = expandImage(*img, layout);
     return img;
+}
+
+// --- Pictures in segments: the "spLT" chunk ---
+//
+// Its body: the number of segments, then each one's first row and the offset of its deflate
+// data in the joined IDAT data (big-endian 32-bit numbers). Segment 0 starts at row 0 right
+// after the stream's 2-byte header; each ends at a byte-aligned block boundary where the next
+// begins, the last with the stream's final block and its checksum after it.
+
+namespace {
+
+// Below this many rows a picture decodes whole: splitting it saves less than the threads cost.
+constexpr int kSegmentedMinRows = 256;
+constexpr uint32_t kMaxSegments = 64;
+
+bool readWholeFile(const std::string& full, std::string& out) {
+    std::FILE* f = Files::openRegularFileStream(full);
+    if (!f) return false;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    bool ok = size > 0;
+    if (ok) {
+        out.resize(size_t(size));
+        ok = std::fread(&out[0], 1, out.size(), f) == out.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+int channelsOf(int colorType) {
+    switch (colorType) {
+        case 0: return 1;  // grey
+        case 2: return 3;  // RGB
+        case 3: return 1;  // palette index
+        case 4: return 2;  // grey + alpha
+        case 6: return 4;  // RGBA
+        default: return 0;
+    }
+}
+
+uint8_t paeth(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Undoes a row's filter in place; `above` is the row before it, unfiltered (null: none may be read).
+bool unfilter(int filter, uint8_t* row, const uint8_t* above, size_t n, int bpp) {
+    switch (filter) {
+        case 0:
+            return true;
+        case 1:
+            for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+            return true;
+        case 2:
+            if (!above) return false;
+            for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + above[i]);
+            return true;
+        case 3:
+            if (!above) return false;
+            for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + ((i >= size_t(bpp) ? row[i - bpp] : 0) + above[i]) / 2);
+            return true;
+        case 4:
+            if (!above) return false;
+            for (size_t i = 0; i < n; ++i) {
+                const int a = i >= size_t(bpp) ? row[i - bpp] : 0, c = i >= size_t(bpp) ? above[i - bpp] : 0;
+                row[i] = uint8_t(row[i] + paeth(a, above[i], c));
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+SegmentedDecode::~SegmentedDecode() = default;
+
+std::unique_ptr<SegmentedDecode> SegmentedDecode::open(const std::string& fullPath) {
+    std::string file;
+    if (!readWholeFile(fullPath, file)) return nullptr;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (file.size() < kAfterHeader || std::memcmp(bytes, kSignature, 8) != 0) return nullptr;
+
+    std::unique_ptr<SegmentedDecode> d(new SegmentedDecode);
+    d->fullPath_ = fullPath;
+    const unsigned char* ihdr = nullptr;
+    const unsigned char* table = nullptr;
+    size_t tableLength = 0;
+    bool sawData = false, dataEnded = false, sawEnd = false, hasAlphaTable = false;
+    uint8_t alphas[256];
+    size_t alphaCount = 0;
+    size_t at = 8;
+    // Every chunk to the end, each whole and with its right CRC: a fault anywhere sends the file
+    // to the whole-file decoder, which reports it as it always has.
+    while (!sawEnd) {
+        if (file.size() - at < 12) return nullptr;
+        const uint32_t length = be32(bytes + at);
+        if (length > file.size() - at - 12) return nullptr;
+        const unsigned char* type = bytes + at + 4;
+        const unsigned char* body = type + 4;
+        if (chunkCrc(type, 4 + length) != be32(body + length)) return nullptr;
+        const bool isData = std::memcmp(type, "IDAT", 4) == 0;
+        if (at == 8) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return nullptr;
+            ihdr = body;
+        } else if (isData) {
+            if (dataEnded) return nullptr;
+            sawData = true;
+            d->data_.append(reinterpret_cast<const char*>(body), length);
+        } else {
+            if (sawData) dataEnded = true;
+            if (std::memcmp(type, "IEND", 4) == 0) {
+                sawEnd = true;
+            } else if (std::memcmp(type, "spLT", 4) == 0) {
+                if (sawData || table) return nullptr;
+                table = body;
+                tableLength = length;
+            } else if (std::memcmp(type, "PLTE", 4) == 0) {
+                if (sawData || d->paletteSize_ || length % 3 || length == 0 || length > 768) return nullptr;
+                d->paletteSize_ = int(length / 3);
+                for (int i = 0; i < d->paletteSize_; ++i)
+                    for (int k = 0; k < 3; ++k) d->palette_[i][k] = body[i * 3 + k];
+            } else if (std::memcmp(type, "tRNS", 4) == 0) {
+                if (sawData || hasAlphaTable || length > 256) return nullptr;
+                hasAlphaTable = true;
+                alphaCount = length;
+                std::memcpy(alphas, body, length);
+            } else if (!(type[0] & 0x20)) {
+                return nullptr;  // a critical chunk this reader does not know
+            }
+        }
+        at += 12 + size_t(length);
+    }
+    if (!table || !sawData) return nullptr;
+
+    const long long w = be32(ihdr), h = be32(ihdr + 4);
+    const int depth = ihdr[8], colorType = ihdr[9];
+    d->channels_ = channelsOf(colorType);
+    d->colorType_ = colorType;
+    // 8-bit, not interlaced, of a size to hold; a colour key (tRNS of grey or RGB) is left to
+    // the whole-file decoder.
+    if (depth != 8 || d->channels_ == 0 || ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] != 0 || w <= 0 ||
+        h < kSegmentedMinRows || w * h > kMaxWholePixels || (hasAlphaTable && colorType != 3) ||
+        (colorType == 3 && !d->paletteSize_))
+        return nullptr;
+    if (colorType == 3) {
+        if (alphaCount > size_t(d->paletteSize_)) return nullptr;
+        for (int i = 0; i < d->paletteSize_; ++i) d->palette_[i][3] = size_t(i) < alphaCount ? alphas[i] : 255;
+    }
+
+    // The stream's header (deflate, no preset dictionary), then the table.
+    if (d->data_.size() < 2 + 4) return nullptr;
+    const auto* data = reinterpret_cast<const unsigned char*>(d->data_.data());
+    if ((data[0] & 0x0f) != 8 || (data[0] >> 4) > 7 || (data[1] & 0x20) || (data[0] * 256 + data[1]) % 31) return nullptr;
+    if (tableLength < 4 || (tableLength - 4) % 8) return nullptr;
+    const uint32_t count = be32(table);
+    if (count < 2 || count > kMaxSegments || count != (tableLength - 4) / 8) return nullptr;
+    const size_t end = d->data_.size() - 4;  // the checksum follows the last segment
+    for (uint32_t i = 0; i < count; ++i) {
+        Segment s;
+        s.firstRow = int(be32(table + 4 + i * 8));
+        s.offset = be32(table + 8 + i * 8);
+        if (i == 0 ? (s.firstRow != 0 || s.offset != 2)
+                   : (s.firstRow <= d->segments_.back().firstRow || s.offset <= d->segments_.back().offset))
+            return nullptr;
+        if (s.firstRow >= h || s.offset >= end) return nullptr;
+        d->segments_.push_back(s);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Segment& s = d->segments_[i];
+        const bool last = i + 1 == count;
+        s.rows = int((last ? h : d->segments_[i + 1].firstRow) - s.firstRow);
+        s.bytes = (last ? end : d->segments_[i + 1].offset) - s.offset;
+    }
+
+    ImageLayout layout;
+    std::string why;
+    if (readLayout(bytes, std::min(file.size(), kMaxChunkHead), layout, why) == Chunk::Broken) return nullptr;
+    d->layout_ = std::move(layout);
+    d->image_.width = int(w);
+    d->image_.height = int(h);
+    d->image_.rgba.resize(size_t(w) * size_t(h) * 4);
+    if (!fitsLayout(d->image_, d->layout_)) return nullptr;
+    return d;
+}
+
+bool SegmentedDecode::decodeSegment(size_t i) {
+    Segment& s = segments_[i];
+    const bool last = i + 1 == segments_.size();
+    const int bpp = channels_;
+    const size_t rowBytes = size_t(image_.width) * bpp;
+    std::vector<uint8_t> rows(2 * (rowBytes + 1));
+    uint8_t* cur = rows.data();
+    uint8_t* above = nullptr;
+
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) return false;
+    z.next_in = reinterpret_cast<Bytef*>(&data_[s.offset]);
+    z.avail_in = uInt(s.bytes);
+    bool ended = false, ok = true;
+    uint32_t adler = adler32(0, nullptr, 0);
+    for (int r = 0; r < s.rows && ok; ++r) {
+        z.next_out = cur;
+        z.avail_out = uInt(rowBytes + 1);
+        // Block by block, so the end of the segment is seen where it falls.
+        while (z.avail_out && !ended) {
+            const int rc = inflate(&z, Z_BLOCK);
+            if (rc == Z_STREAM_END) ended = true;
+            else if (rc != Z_OK) break;
+        }
+        if (z.avail_out) {
+            ok = false;
+            break;
+        }
+        adler = adler32(adler, cur, uInt(rowBytes + 1));
+        uint8_t* row = cur + 1;
+        // A segment's first row reads no row above: it has to stand alone.
+        if (!unfilter(cur[0], row, above, rowBytes, bpp)) {
+            ok = false;
+            break;
+        }
+        uint8_t* out = &image_.rgba[size_t(s.firstRow + r) * image_.width * 4];
+        switch (colorType_) {
+            case 6:
+                std::memcpy(out, row, rowBytes);
+                break;
+            case 2:
+                for (int x = 0; x < image_.width; ++x, out += 4, row += 3)
+                    out[0] = row[0], out[1] = row[1], out[2] = row[2], out[3] = 255;
+                break;
+            case 0:
+                for (int x = 0; x < image_.width; ++x, out += 4) out[0] = out[1] = out[2] = row[x], out[3] = 255;
+                break;
+            case 4:
+                for (int x = 0; x < image_.width; ++x, out += 4, row += 2)
+                    out[0] = out[1] = out[2] = row[0], out[3] = row[1];
+                break;
+            case 3:
+                for (int x = 0; x < image_.width; ++x, out += 4) {
+                    if (row[x] >= paletteSize_) {
+                        ok = false;
+                        break;
+                    }
+                    std::memcpy(out, palette_[row[x]], 4);
+                }
+                break;
+        }
+        above = cur + 1;
+        cur = cur == rows.data() ? rows.data() + rowBytes + 1 : rows.data();
+    }
+    // Its rows and nothing more: every byte of it used, ending at a byte-aligned block boundary
+    // (the next segment starts there), the stream's last block only in the last segment.
+    if (ok && !ended && (z.avail_in || last)) {
+        uint8_t extra;
+        z.next_out = &extra;
+        z.avail_out = 1;
+        // Z_OK means progress, so this ends: at the stream's end, a byte too many, or (but in
+        // the last segment, whose final block may still have to be closed) no byte left.
+        for (;;) {
+            const int rc = inflate(&z, Z_BLOCK);
+            if (rc == Z_STREAM_END) ended = true;
+            if (rc != Z_OK || !z.avail_out || (!z.avail_in && !last)) break;
+        }
+        ok = z.avail_out == 1;
+    }
+    if (ok) ok = z.avail_in == 0 && (last ? ended : (!ended && (z.data_type & 128) && (z.data_type & 7) == 0 &&
+                                                       !(z.data_type & 64)));
+    inflateEnd(&z);
+    s.adler = adler;
+    s.ok = ok;
+    return ok;
+}
+
+std::optional<Image> SegmentedDecode::finish(ImageLayout& layout) {
+    uint32_t adler = adler32(0, nullptr, 0);
+    for (const Segment& s : segments_) {
+        if (!s.ok) return std::nullopt;
+        adler = uint32_t(adler32_combine(adler, s.adler, z_off_t(s.rows) * (z_off_t(image_.width) * channels_ + 1)));
+    }
+    if (adler != be32(reinterpret_cast<const unsigned char*>(data_.data()) + data_.size() - 4)) return std::nullopt;
+    layout = std::move(layout_);
+    return std::move(image_);
+}
+
+std::optional<Image> loadSegmentedImageFile(const std::string& path, ImageLayout& layout) {
+    const std::string full = Files::fullPathForAsset(path);
+    if (auto d = SegmentedDecode::open(full)) {
+        bool ok = true;
+        for (size_t i = 0; i < d->segments() && ok; ++i) ok = d->decodeSegment(i);
+        if (ok)
+            if (auto img = d->finish(layout)) return img;
+        log("image: %s: its segments do not decode; decoded whole", full.c_str());
+    }
+    return loadStoredImageFile(full, layout);
 }
 
 bool readImageHeader(const std::string& path, int& width, int& height, int* storedWidth, int* storedHeight) {

@@ -26,6 +26,9 @@ struct PendingPixels {
     std::optional<Image> image;  // as stored
     ImageLayout layout;
     bool started = false, done = false;  // guarded by the pool's mutex
+    // A picture in segments: decoded by as many workers at once, done when all its segments are.
+    std::unique_ptr<SegmentedDecode> split;
+    size_t segmentsLeft = 0;  // guarded by the pool's mutex
 };
 
 namespace {
@@ -42,23 +45,29 @@ public:
         startWorkers();
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(std::move(job));
+            queue_.push_back({std::move(job), kWhole});
         }
         wake_.notify_one();
     }
 
-    // Waits until `job` is decoded; one nobody has started yet is decoded here and now, so a
-    // waiting main thread works instead of idling.
+    // Waits until `job` is decoded. Its work that nobody has started yet (the picture, or its
+    // segments still queued) is done here and now, so a waiting main thread works instead of
+    // idling.
     void wait(const std::shared_ptr<PendingPixels>& job) {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!job->started) {
-            job->started = true;
-            queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
+        while (!job->done) {
+            auto it = std::find_if(queue_.begin(), queue_.end(), [&](const Task& t) { return t.job == job; });
+            if (it == queue_.end()) {
+                finished_.wait(lock);
+                continue;
+            }
+            Task task = std::move(*it);
+            queue_.erase(it);
+            if (task.segment == kWhole) job->started = true;
             lock.unlock();
-            run(*job);
-            return;
+            run(task);
+            lock.lock();
         }
-        finished_.wait(lock, [&] { return job->done; });
     }
 
     bool isDone(const PendingPixels& job) {
@@ -66,15 +75,21 @@ public:
         return job.done;
     }
 
-    // Decodes the next queued job on the calling thread; false when none is queued.
+    // Does the next queued piece of work on the calling thread; false when none is queued.
     bool helpOne() {
-        std::shared_ptr<PendingPixels> job = take(false);
-        if (!job) return false;
-        run(*job);
+        std::optional<Task> task = take(false);
+        if (!task) return false;
+        run(*task);
         return true;
     }
 
 private:
+    static constexpr size_t kWhole = size_t(-1);
+    struct Task {
+        std::shared_ptr<PendingPixels> job;
+        size_t segment;  // kWhole: the whole picture
+    };
+
     void startWorkers() {
         std::call_once(started_, [this] {
             unsigned cores = std::max(2u, std::thread::hardware_concurrency());
@@ -87,23 +102,66 @@ private:
         });
     }
 
-    std::shared_ptr<PendingPixels> take(bool block) {
+    std::optional<Task> take(bool block) {
         std::unique_lock<std::mutex> lock(mutex_);
         if (block) wake_.wait(lock, [&] { return !queue_.empty(); });
-        if (queue_.empty()) return nullptr;
-        std::shared_ptr<PendingPixels> job = std::move(queue_.front());
+        if (queue_.empty()) return std::nullopt;
+        Task task = std::move(queue_.front());
         queue_.pop_front();
-        job->started = true;
-        return job;
+        if (task.segment == kWhole) task.job->started = true;
+        return task;
     }
 
-    void run(PendingPixels& job) {
+    void run(const Task& task) {
+        PendingPixels& job = *task.job;
+        if (task.segment != kWhole) {
+            runSegment(task.job, task.segment);
+            return;
+        }
+        if (auto split = SegmentedDecode::open(job.fullPath)) {
+            // Its segments go to the front of the queue, so the picture is whole as soon as it
+            // can be; this thread takes the first.
+            const size_t n = split->segments();
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                job.split = std::move(split);
+                job.segmentsLeft = n;
+                for (size_t i = n - 1; i >= 1; --i) queue_.push_front({task.job, i});
+            }
+            wake_.notify_all();
+            finished_.notify_all();  // a thread waiting for this picture can take a segment
+            runSegment(task.job, 0);
+            return;
+        }
         ImageLayout layout;
         std::optional<Image> image = loadStoredImageFile(job.fullPath, layout);
+        publish(job, std::move(image), std::move(layout));
+    }
+
+    void runSegment(const std::shared_ptr<PendingPixels>& job, size_t segment) {
+        job->split->decodeSegment(segment);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (--job->segmentsLeft > 0) return;
+        }
+        // The last one joins them; a fault in any sends the file to the whole-file decoder,
+        // which reports real damage as it always has.
+        ImageLayout layout;
+        std::optional<Image> image = job->split->finish(layout);
+        if (!image) {
+            log("image: %s: its segments do not decode; decoded whole", job->fullPath.c_str());
+            image = loadStoredImageFile(job->fullPath, layout);
+        }
+        publish(*job, std::move(image), std::move(layout));
+    }
+
+    void publish(PendingPixels& job, std::optional<Image> image, ImageLayout layout) {
+        std::unique_ptr<SegmentedDecode> split;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             job.image = std::move(image);
             job.layout = std::move(layout);
+            split = std::move(job.split);
             job.done = true;
         }
         finished_.notify_all();
@@ -115,7 +173,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
-    std::deque<std::shared_ptr<PendingPixels>> queue_;
+    std::deque<Task> queue_;
     std::once_flag started_;
 };
 

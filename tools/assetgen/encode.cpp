@@ -1,8 +1,11 @@
-// Loudness measurement, normalisation and Ogg Vorbis encoding; pictures as PNGs, trimmed.
+// Loudness measurement, normalisation and Ogg Vorbis encoding; pictures as PNGs, trimmed, and
+// large ones in segments that decode on several threads.
 #include <vorbis/vorbisenc.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "canvas.h"
@@ -265,7 +268,9 @@ std::pair<int, int> pack(std::vector<Box>& boxes) {
 
 }  // namespace
 
-std::string picturePng(const Canvas& canvas, int frameW, int frameH) {
+namespace {
+
+std::string wholeOrTrimmedPng(const Canvas& canvas, int frameW, int frameH) {
     const int W = canvas.width(), H = canvas.height();
     if ((long long)W * H < kTrimMinPixels) return canvas.png();
     cairo_surface_t* surface = canvas.surface();
@@ -317,6 +322,151 @@ std::string picturePng(const Canvas& canvas, int frameW, int frameH) {
     if (png.size() < kAfterHeader || png.compare(12, 4, "IHDR") != 0) throw AssetError("unexpected PNG layout");
     png.insert(kAfterHeader, whole);
     return png;
+}
+
+}  // namespace
+
+// --- Pictures in segments ---
+//
+// A large picture's image data is written as segments of whole rows, each a deflate run of its
+// own: it ends with a full flush (byte-aligned, nothing after it refers back into it) and its
+// first row's filter is None or Sub, which read no row above. A private "spLT" chunk before
+// the data gives the segments' first rows and the offsets of their data in the joined IDAT data
+// (big-endian 32-bit: count, then first row and offset a segment), so a reader can inflate them
+// on several threads; any other reader sees one ordinary stream.
+
+namespace {
+
+constexpr int kSegmentMinRows = 64;
+constexpr int kSegmentedMinRows = 256;
+constexpr long long kSegmentedMinBytes = 1 << 20;  // of decoded RGBA pixels
+constexpr int kSegments = 6;
+constexpr size_t kDataChunkBytes = 1 << 16;
+
+uint32_t readBe32(const std::string& s, size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+void putChunk(std::string& out, const char* type, const std::string& body) {
+    putBe32(out, uint32_t(body.size()));
+    const std::string typed = type + body;
+    out += typed;
+    putBe32(out, uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+}
+
+uint8_t paethOf(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Undoes row filter `f` in place against the unfiltered row above (zeros for the first row).
+void unfilterRow(int f, uint8_t* row, const uint8_t* up, size_t n, int bpp) {
+    for (size_t i = 0; i < n; ++i) {
+        const int a = i >= size_t(bpp) ? row[i - bpp] : 0, b = up[i], c = i >= size_t(bpp) ? up[i - bpp] : 0;
+        switch (f) {
+            case 1: row[i] = uint8_t(row[i] + a); break;
+            case 2: row[i] = uint8_t(row[i] + b); break;
+            case 3: row[i] = uint8_t(row[i] + (a + b) / 2); break;
+            case 4: row[i] = uint8_t(row[i] + paethOf(a, b, c)); break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace
+
+std::string segmentedPng(const std::string& png, int segments) {
+    constexpr size_t kAfterSignature = 8;
+    if (png.size() < kAfterSignature + 25 || png.compare(12, 4, "IHDR") != 0) return png;
+    const long long w = readBe32(png, 16), h = readBe32(png, 20);
+    const int depth = uint8_t(png[24]), colorType = uint8_t(png[25]), interlace = uint8_t(png[28]);
+    const int bpp = colorType == 0 || colorType == 3 ? 1 : colorType == 4 ? 2 : colorType == 2 ? 3 : colorType == 6 ? 4 : 0;
+    if (segments <= 0)
+        segments = h >= kSegmentedMinRows && w * h * 4 >= kSegmentedMinBytes ? int(std::min<long long>(kSegments, h / kSegmentMinRows)) : 1;
+    if (depth != 8 || bpp == 0 || interlace != 0 || segments < 2 || h < segments) return png;
+
+    // The chunks as they are, the image data joined.
+    std::string before, after, data;
+    bool sawData = false;
+    for (size_t at = kAfterSignature; at + 12 <= png.size();) {
+        const uint32_t length = readBe32(png, at);
+        const std::string type = png.substr(at + 4, 4);
+        const std::string whole = png.substr(at, 12 + size_t(length));
+        if (type == "IDAT") {
+            sawData = true;
+            data += png.substr(at + 8, length);
+        } else if (type == "spLT") {
+            return png;  // already in segments
+        } else {
+            (sawData ? after : before) += whole;
+        }
+        at += 12 + size_t(length);
+    }
+    const size_t rowBytes = size_t(w) * bpp, stride = rowBytes + 1;
+    std::string filtered(stride * size_t(h), '\0');
+    uLongf got = uLongf(filtered.size());
+    if (uncompress(reinterpret_cast<Bytef*>(&filtered[0]), &got, reinterpret_cast<const Bytef*>(data.data()),
+                   uLong(data.size())) != Z_OK ||
+        got != filtered.size())
+        throw AssetError("unreadable PNG image data");
+
+    // Each segment's first row again with Sub in place of a filter that reads the row above.
+    std::vector<int> firstRows;
+    for (int i = 0; i < segments; ++i) firstRows.push_back(int(h * i / segments));
+    std::vector<uint8_t> up(rowBytes, 0), raw(rowBytes);
+    for (long long y = 0, next = 0; y < h; ++y) {
+        uint8_t* row = reinterpret_cast<uint8_t*>(&filtered[size_t(y) * stride]);
+        std::memcpy(raw.data(), row + 1, rowBytes);
+        unfilterRow(row[0], raw.data(), up.data(), rowBytes, bpp);
+        if (next < segments && y == firstRows[next]) {
+            ++next;
+            if (row[0] > 1) {
+                row[0] = 1;
+                for (size_t i = 0; i < rowBytes; ++i) row[1 + i] = uint8_t(raw[i] - (i >= size_t(bpp) ? raw[i - bpp] : 0));
+            }
+        }
+        up.swap(raw);
+    }
+
+    // Deflated as libpng does (default level, filtered strategy), flushed at every segment's end.
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK)
+        throw AssetError("deflate refused its settings");
+    std::string stream(deflateBound(&z, uLong(filtered.size())) + 16 * segments + 64, '\0');
+    z.next_out = reinterpret_cast<Bytef*>(&stream[0]);
+    z.avail_out = uInt(stream.size());
+    std::vector<uint32_t> offsets;
+    for (int i = 0; i < segments; ++i) {
+        const size_t from = size_t(firstRows[i]) * stride;
+        const size_t to = i + 1 < segments ? size_t(firstRows[i + 1]) * stride : filtered.size();
+        offsets.push_back(uint32_t(i == 0 ? 2 : z.total_out));
+        z.next_in = reinterpret_cast<Bytef*>(&filtered[from]);
+        z.avail_in = uInt(to - from);
+        const int flush = i + 1 < segments ? Z_FULL_FLUSH : Z_FINISH;
+        const int rc = deflate(&z, flush);
+        if ((flush == Z_FINISH ? rc != Z_STREAM_END : rc != Z_OK) || z.avail_in != 0 || z.avail_out == 0) {
+            deflateEnd(&z);
+            throw AssetError("deflate ran out of room");
+        }
+    }
+    stream.resize(z.total_out);
+    deflateEnd(&z);
+
+    std::string table;
+    putBe32(table, uint32_t(segments));
+    for (int i = 0; i < segments; ++i) {
+        putBe32(table, uint32_t(firstRows[i]));
+        putBe32(table, offsets[i]);
+    }
+    std::string out = png.substr(0, kAfterSignature) + before;
+    putChunk(out, "spLT", table);
+    for (size_t at = 0; at < stream.size(); at += kDataChunkBytes) putChunk(out, "IDAT", stream.substr(at, kDataChunkBytes));
+    return out + after;
+}
+
+std::string picturePng(const Canvas& canvas, int frameW, int frameH) {
+    return segmentedPng(wholeOrTrimmedPng(canvas, frameW, frameH));
 }
 
 }  // namespace ag

@@ -48,6 +48,10 @@ void imageSheet(const std::string& path, int w, int h, int frameW, int frameH, s
 // packed into a smaller picture with a chunk telling where each lies, when that saves at least a
 // quarter of a picture that is not small; else the whole picture.
 std::string picturePng(const Canvas& canvas, int frameW = 0, int frameH = 0);
+// A large PNG (at least 256 rows and 1 MB of pixels) rewritten with its image data in segments
+// that decode on their own, listed in a "spLT" chunk (`segments` > 0: that many, for any PNG);
+// any other PNG as it is.
+std::string segmentedPng(const std::string& png, int segments = 0);
 // An Ogg Vorbis file; the sound is loudness-normalised by its kind first.
 void sound(const std::string& path, std::function<Sound()> fn);
 // Any other file, made whole by fn.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,47 @@ std::optional<Image> loadStoredImageFile(const std::string& path, ImageLayout& l
 /// any thread.
 bool readImageHeader(const std::string& path, int& width, int& height, int* storedWidth = nullptr,
                      int* storedHeight = nullptr);
+/// A large PNG whose image data is written as segments of whole rows that inflate on their own
+/// (each ends with a full flush; its first row's filter reads no row above), listed in a private
+/// "spLT" chunk before the data: its segments decode on several threads at once into one
+/// picture, exactly the pixels of the whole-file decoder.
+class SegmentedDecode {
+public:
+    /// The file's segments, read and checked (chunk CRCs, the table, the stream's header); null
+    /// for a file without them, a small picture, a kind this reader does not take, or any fault:
+    /// such a file is decoded whole.
+    static std::unique_ptr<SegmentedDecode> open(const std::string& fullPath);
+    ~SegmentedDecode();
+    size_t segments() const { return segments_.size(); }
+    /// Inflates segment `i` into its rows and undoes their filters; false when its data is not
+    /// exactly its rows. Each segment once, on any thread, the segments at the same time.
+    bool decodeSegment(size_t i);
+    /// Once every segment is decoded: the picture as stored and its layout (as
+    /// loadStoredImageFile gives them), or nullopt when a segment or the stream's checksum was
+    /// wrong, and the file is to be decoded whole.
+    std::optional<Image> finish(ImageLayout& layout);
+
+private:
+    struct Segment {
+        int firstRow = 0, rows = 0;
+        size_t offset = 0, bytes = 0;  // in the joined image data
+        uint32_t adler = 0;
+        bool ok = false;
+    };
+    SegmentedDecode() = default;
+    std::string fullPath_;
+    std::string data_;  // the image data of every IDAT chunk, joined
+    int colorType_ = 0, channels_ = 0;
+    uint8_t palette_[256][4] = {};
+    int paletteSize_ = 0;
+    Image image_;
+    ImageLayout layout_;
+    std::vector<Segment> segments_;
+};
+
+/// The stored picture of a PNG in segments, decoded one segment after another through
+/// SegmentedDecode, or whole as loadStoredImageFile does when it has none or they are wrong.
+std::optional<Image> loadSegmentedImageFile(const std::string& path, ImageLayout& layout);
 /// Decodes image bytes (PNG, JPEG, ...) into the whole picture; nullopt (logged) if they are broken.
 std::optional<Image> loadImageMemory(const std::string& bytes);
 /// The whole picture of a stored one and its layout: the pieces copied to their places, the
