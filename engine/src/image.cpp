@@ -213,6 +213,11 @@ namespace {
 // Below this many rows a picture decodes whole: splitting it saves less than the threads cost.
 constexpr int kSegmentedMinRows = 256;
 constexpr uint32_t kMaxSegments = 64;
+// Far above any picture of ours; a larger file is read as a stream by the whole-file decoder.
+constexpr long kMaxSegmentedFileBytes = 64l << 20;
+// Deflate packs at most 1032 bytes into one: rows that need more than that many times the data
+// present cannot all be there, so their pixels are not allocated.
+constexpr unsigned long long kMaxDeflateRatio = 1032;
 
 bool readWholeFile(const std::string& full, std::string& out) {
     std::FILE* f = Files::openRegularFileStream(full);
@@ -220,7 +225,7 @@ bool readWholeFile(const std::string& full, std::string& out) {
     std::fseek(f, 0, SEEK_END);
     const long size = std::ftell(f);
     std::fseek(f, 0, SEEK_SET);
-    bool ok = size > 0;
+    bool ok = size > 0 && size <= kMaxSegmentedFileBytes;
     if (ok) {
         out.resize(size_t(size));
         ok = std::fread(&out[0], 1, out.size(), f) == out.size();
@@ -351,6 +356,7 @@ std::unique_ptr<SegmentedDecode> SegmentedDecode::open(const std::string& fullPa
         for (int i = 0; i < d->paletteSize_; ++i) d->palette_[i][3] = size_t(i) < alphaCount ? alphas[i] : 255;
     }
 
+    if ((unsigned long long)(w * d->channels_ + 1) * h > (d->data_.size() + 64) * kMaxDeflateRatio) return nullptr;
     // The stream's header (deflate, no preset dictionary), then the table.
     if (d->data_.size() < 2 + 4) return nullptr;
     const auto* data = reinterpret_cast<const unsigned char*>(d->data_.data());
