@@ -2,8 +2,9 @@
 """Memory figures: peak resident memory of build/pimmy beside its references, in one session.
 
 Every run is sampled through /proc/PID/smaps_rollup every 20 ms; a line gives the peak resident
-memory (the kernel's high-water mark), and the peaks of its two parts: the process's own
-(anonymous) memory and the file-backed pages (shared libraries, fonts, the GL driver).
+memory (the kernel's high-water mark), and the sampled peaks of its two parts: the process's own
+(anonymous) memory and the file-backed pages (shared libraries, fonts, the GL driver). Headless
+scripts hold each screen half a second of real time after its build, so the sampler sees it.
 
 - window (Xvfb and Mesa's llvmpipe when there is no display): the song opened from the menu and
   played to its end; the reference, build/bare_sdl, loads the same pictures with SDL_image into
@@ -126,8 +127,13 @@ def line(name, figures, extra=""):
           flush=True)
 
 
-def tour(times):
-    return "".join(f"start {s}\nwait 4\n" for _ in range(times) for s in TOUR) + "quit\n"
+def tour(times, hold=""):
+    return "".join(f"start {s}\nwait 4\n{hold}" for _ in range(times) for s in TOUR) + "quit\n"
+
+
+# Headless runs are far faster than real time (the song in a fraction of a second): a real-time
+# pause after each build holds the screen long enough for the sampler to see its parts.
+HOLD = "sleep 0.5\n"
 
 
 parts = set(os.environ.get("FIGURES", "window,headless").split(","))
@@ -135,12 +141,12 @@ listing, count, texture_mb = song_pictures()
 print(f"the song's pictures: {count} PNG files, texture bytes {texture_mb:.1f} MB", flush=True)
 song = f"wait {SONG_SECONDS}\nquit\n"
 if "headless" in parts:
-    demo = median_of(app("wait 4\nquit\n", "Demo", True))
+    demo = median_of(app(f"wait 2\n{HOLD}wait 2\nquit\n", "Demo", True))
     line("headless, demo screen", demo)
-    s = median_of(app(song, "Lagu6Wollimo", True))
+    s = median_of(app(f"wait 10\n{HOLD}wait {SONG_SECONDS - 10}\nquit\n", "Lagu6Wollimo", True))
     line("headless, song", s, f"; goal 1.1 x {texture_mb:.1f} + 10 = {1.1 * texture_mb + 10:.1f} MB; "
          f"song - demo = {s[0] - demo[0]:.1f} MB")
-    line("headless, tour twice", median_of(app(tour(2), "SceneMenu", True)))
+    line("headless, tour twice", median_of(app(tour(2, HOLD), "SceneMenu", True)))
 if "window" in parts:
     xvfb = start_display()
     try:
