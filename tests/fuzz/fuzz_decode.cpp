@@ -1,5 +1,5 @@
 // Our picture decoding on any bytes, from memory and from a file: what decodes is a whole RGBA
-// picture of the size it says, both readers agree, and no allocation passes the decoder's cap
+// picture of the size it says, every reader agrees (a picture in segments too), and no allocation passes the decoder's cap
 // (the run's malloc limit stops one that does).
 #include <unistd.h>
 
@@ -57,6 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         whole(fromFile);
         check(bool(fromFile) == bool(fromMemory));
         if (fromFile && fromMemory) check(fromFile->rgba == fromMemory->rgba);
+        // A picture in segments decodes to exactly what the whole-file decoder gives, or, on any
+        // fault of its segments, falls back to it.
+        eng::ImageLayout storedLayout, segmentedLayout;
+        auto stored = eng::loadStoredImageFile(scratch, storedLayout);
+        auto segmented = eng::loadSegmentedImageFile(scratch, segmentedLayout);
+        check(bool(stored) == bool(segmented));
+        if (stored && segmented) {
+            check(stored->width == segmented->width && stored->height == segmented->height);
+            check(stored->rgba == segmented->rgba);
+            check(storedLayout.pieces.size() == segmentedLayout.pieces.size());
+        }
     }
     return 0;
 }
