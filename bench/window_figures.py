@@ -10,7 +10,8 @@ as the GL driver's. The more-apps page is served from a loopback server of this 
 "Connection Failed" box waits on a person. A child's path (the song from the menu's button, each
 game from the game chooser's buttons) shows the openings behind a fade. FIGURES=navigated,song
 (a comma list of song, tour, twice, screens, navigated, sticker) picks the runs; all by default.
-"sticker" taps the sticker book's background button through its five pictures.
+"sticker" taps the sticker book's background button through its five pictures. HEADLESS=1 runs
+the same scripts headless (software rendering, the virtual clock), for the same figures there.
 Usage: bench/window_figures.py [build/pimmy] [assets dir]
 """
 import http.server
@@ -30,6 +31,7 @@ TOUR = ["SceneSplash", "SceneLoading", "SceneMenu", "SceneDialogGame", "SceneGam
         "SceneGameDayCare2", "SceneGamePaintTheLamb", "SceneGameLambAdventure", "SceneResults",
         "Lagu6Wollimo", "SceneForParents", "SceneDialogSettings", "SceneMore", "SceneDialogExit"]
 SCREEN_SECONDS = 4
+HEADLESS = os.environ.get("HEADLESS") == "1"
 
 
 class Page(http.server.BaseHTTPRequestHandler):
@@ -78,6 +80,8 @@ def run(name, script, start=None):
            "--data-dir", f"{work}/data"]
     if start:
         cmd += ["--start", start]
+    if HEADLESS:
+        cmd.append("--headless")
     if ASSETS:
         cmd += ["--assets", ASSETS]
     env = dict(os.environ, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
@@ -108,7 +112,7 @@ def report(name, rows, rss, anon):
     frames = [r for r in rows if r[6] != "build"]
     total = sorted(r[4] for r in frames)
     work = sorted(r[1] + r[2] for r in frames)
-    med = statistics.median(total)
+    med = max(statistics.median(total), 1e-3)  # headless frames can round to 0 ms
     worst = max(frames, key=lambda r: r[4])
     p99 = total[min(len(total) - 1, int(0.99 * len(total)))]
     print(f"{name}: {len(rows)} frames ({len(rows) - len(frames)} built a screen); "
@@ -171,7 +175,7 @@ def tour_script(times):
 
 
 PAGES = start_page_server()
-xvfb = start_display()
+xvfb = None if HEADLESS else start_display()
 try:
     runs = set(os.environ.get("FIGURES", "song,tour,twice,screens,navigated,sticker").split(","))
     if "navigated" in runs:

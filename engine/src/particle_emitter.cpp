@@ -253,7 +253,12 @@ void ParticleSystem::draw(Renderer& r, const Affine& toWorld, uint8_t displayedO
     const float opacity = displayedOpacity / 255.0f;
     const float tintR = color_.r / 255.0f, tintG = color_.g / 255.0f, tintB = color_.b / 255.0f;
 
-    Vertex* out = r.reserveQuads(texture_.get(), mode, int(particles_.size()));
+    // A trimmed picture is drawn as its pieces, each particle's quad cut as a sprite's is.
+    const bool trimmed = texture_ && texture_->isTrimmed();
+    const int quadsEach = trimmed ? int(texture_->pieces().size()) : 1;
+    static const float kWhole[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+    static std::vector<TexturedQuad> parts;  // drawing is on the main thread alone
+    Vertex* out = r.reserveQuads(texture_.get(), mode, int(particles_.size()) * quadsEach);
     int written = 0;
     for (const Particle& p : particles_) {
         if (p.size <= 0) continue;
@@ -276,6 +281,19 @@ void ParticleSystem::draw(Renderer& r, const Affine& toWorld, uint8_t displayedO
         const float exX = la * cs + lc * sn, exY = lb * cs + ld * sn;
         const float eyX = la * -sn + lc * cs, eyY = lb * -sn + ld * cs;
         Vertex* v = out + written * 4;
+        if (trimmed) {
+            const Vec2 corners[4] = {{centre.x - exX - eyX, centre.y - exY - eyY},
+                                     {centre.x + exX - eyX, centre.y + exY - eyY},
+                                     {centre.x + exX + eyX, centre.y + exY + eyY},
+                                     {centre.x - exX + eyX, centre.y - exY + eyY}};
+            splitByPieces(*texture_, corners, kWhole, parts);
+            for (const TexturedQuad& q : parts) {
+                for (int k = 0; k < 4; ++k) v[k] = {q.corners[k].x, q.corners[k].y, c, q.uv[k * 2], q.uv[k * 2 + 1]};
+                v += 4;
+                ++written;
+            }
+            continue;
+        }
         // Corners bottom-left, bottom-right, top-right, top-left, with the texture's rows top down.
         v[0] = {centre.x - exX - eyX, centre.y - exY - eyY, c, 0, 1};
         v[1] = {centre.x + exX - eyX, centre.y + exY - eyY, c, 1, 1};

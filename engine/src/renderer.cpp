@@ -31,8 +31,43 @@ void Renderer::commitQuads(int written) {
     quadsSubmitted += written;
 }
 
+// --- Trimmed pictures ---
+
+void splitByPieces(const Texture& texture, const Vec2 corners[4], const float uv[8], std::vector<TexturedQuad>& out) {
+    out.clear();
+    // The quad's edges in picture pixels, and the picture's axes along the quad.
+    const float W = float(texture.width()), H = float(texture.height());
+    const float xa = uv[0] * W, xb = uv[2] * W, ya = uv[1] * H, yb = uv[5] * H;
+    if (xa == xb || ya == yb) return;
+    const Vec2 alongX = (corners[1] - corners[0]) * (1 / (xb - xa));
+    const Vec2 alongY = (corners[3] - corners[0]) * (1 / (yb - ya));
+    auto at = [&](float x, float y) { return corners[0] + alongX * (x - xa) + alongY * (y - ya); };
+    const float sw = float(texture.storedWidth()), sh = float(texture.storedHeight());
+    for (const ImagePiece& p : texture.pieces()) {
+        const float x0 = std::max(std::min(xa, xb), float(p.x)), x1 = std::min(std::max(xa, xb), float(p.x + p.width));
+        const float y0 = std::max(std::min(ya, yb), float(p.y)), y1 = std::min(std::max(ya, yb), float(p.y + p.height));
+        if (x0 >= x1 || y0 >= y1) continue;
+        // The quad's own order and facing, its edges moved in to the piece's.
+        const float qa = std::clamp(xa, x0, x1), qb = std::clamp(xb, x0, x1);
+        const float ra = std::clamp(ya, y0, y1), rb = std::clamp(yb, y0, y1);
+        const float dx = float(p.storedX - p.x), dy = float(p.storedY - p.y);
+        const float ua = (qa + dx) / sw, ub = (qb + dx) / sw, va = (ra + dy) / sh, vb = (rb + dy) / sh;
+        out.push_back({{at(qa, ra), at(qb, ra), at(qb, rb), at(qa, rb)}, {ua, va, ub, va, ub, vb, ua, vb}});
+    }
+}
+
 void Renderer::drawQuad(Texture* texture, BlendMode mode, const Vec2 corners[4], const float uv[8],
                         Color4B color) {
+    if (texture && texture->isTrimmed()) {
+        splitByPieces(*texture, corners, uv, pieceQuads_);
+        for (const TexturedQuad& q : pieceQuads_) queueQuad(texture, mode, q.corners, q.uv, color);
+        return;
+    }
+    queueQuad(texture, mode, corners, uv, color);
+}
+
+void Renderer::queueQuad(Texture* texture, BlendMode mode, const Vec2 corners[4], const float uv[8],
+                         Color4B color) {
     Vertex* v = reserveQuads(texture, mode, 1);
     const Affine& m = projection_;
     for (int i = 0; i < 4; ++i) {
@@ -69,14 +104,38 @@ void Renderer::drawCopies(Texture* texture, BlendMode mode, Rect source, const s
         copyTargets_.push_back(
             {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
     }
-    backend_->drawCopies(texture, mode, source, copyTargets_.data(), int(copyTargets_.size()), color);
-    backend_->drawCalls++;
+    if (texture->isTrimmed()) {
+        drawCopiesOf(texture, mode, source, color);
+    } else {
+        backend_->drawCopies(texture, mode, source, copyTargets_.data(), int(copyTargets_.size()), color);
+        backend_->drawCalls++;
+    }
     quadsSubmitted += int(copyTargets_.size());
+}
+
+// The copies of a trimmed picture: each piece the source meets, into its part of every target
+// (upright, rows top down as the source's).
+void Renderer::drawCopiesOf(Texture* texture, BlendMode mode, Rect source, Color4B color) {
+    if (source.size.width <= 0 || source.size.height <= 0) return;
+    for (const ImagePiece& p : texture->pieces()) {
+        const float x0 = std::max(source.minX(), float(p.x)), x1 = std::min(source.maxX(), float(p.x + p.width));
+        const float y0 = std::max(source.minY(), float(p.y)), y1 = std::min(source.maxY(), float(p.y + p.height));
+        if (x0 >= x1 || y0 >= y1) continue;
+        const float fx0 = (x0 - source.minX()) / source.size.width, fx1 = (x1 - source.minX()) / source.size.width;
+        const float fy0 = (y0 - source.minY()) / source.size.height, fy1 = (y1 - source.minY()) / source.size.height;
+        pieceTargets_.clear();
+        for (const Rect& t : copyTargets_)
+            pieceTargets_.push_back({t.minX() + fx0 * t.size.width, t.minY() + fy0 * t.size.height,
+                                     (fx1 - fx0) * t.size.width, (fy1 - fy0) * t.size.height});
+        const Rect stored{x0 + float(p.storedX - p.x), y0 + float(p.storedY - p.y), x1 - x0, y1 - y0};
+        backend_->drawCopies(texture, mode, stored, pieceTargets_.data(), int(pieceTargets_.size()), color);
+        backend_->drawCalls++;
+    }
 }
 
 void RenderBackend::drawCopies(Texture* texture, BlendMode mode, Rect source, const Rect* targets, int count,
                                Color4B color) {
-    const float tw = float(texture->width()), th = float(texture->height());
+    const float tw = float(texture->storedWidth()), th = float(texture->storedHeight());
     const float u0 = source.minX() / tw, u1 = source.maxX() / tw, v0 = source.minY() / th,
                 v1 = source.maxY() / th;
     std::vector<Vertex> v;

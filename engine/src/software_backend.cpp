@@ -379,9 +379,11 @@ private:
             s = {cv->rgba.data(), cv->width, cv->height};
         } else {
             // A picture whose CPU copy went with an upload to a window renderer is read again.
-            if (t->pixels().empty()) t->restorePixels();
-            if (t->pixels().size() < size_t(t->width()) * t->height() * 4 || t->width() <= 0) return false;
-            s = {t->pixels().data(), t->width(), t->height()};
+            const std::vector<uint8_t>& px = t->storedPixels();
+            if (px.empty()) t->restorePixels();
+            const int w = t->storedWidth(), h = t->storedHeight();
+            if (px.size() < size_t(w) * h * 4 || w <= 0) return false;
+            s = {px.data(), w, h};
         }
         return s.width > 0 && s.height > 0;
     }

@@ -23,7 +23,8 @@ namespace eng {
 // One image to decode. Workers see only this (a path in, an image out), never a Texture.
 struct PendingPixels {
     std::string fullPath;
-    std::optional<Image> image;
+    std::optional<Image> image;  // as stored
+    ImageLayout layout;
     bool started = false, done = false;  // guarded by the pool's mutex
 };
 
@@ -97,10 +98,12 @@ private:
     }
 
     void run(PendingPixels& job) {
-        std::optional<Image> image = loadImageFile(job.fullPath);
+        ImageLayout layout;
+        std::optional<Image> image = loadStoredImageFile(job.fullPath, layout);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             job.image = std::move(image);
+            job.layout = std::move(layout);
             job.done = true;
         }
         finished_.notify_all();
@@ -122,8 +125,8 @@ private:
 
 Texture* Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba) {
     auto* t = new Texture();
-    t->width_ = width;
-    t->height_ = height;
+    t->width_ = t->storedWidth_ = width;
+    t->height_ = t->storedHeight_ = height;
     t->pixels_ = std::move(rgba);
     t->autorelease();
     return t;
@@ -131,8 +134,8 @@ Texture* Texture::createWithPixels(int width, int height, std::vector<uint8_t> r
 
 Texture* Texture::createRenderTarget(int width, int height) {
     auto* t = new Texture();
-    t->width_ = width;
-    t->height_ = height;
+    t->width_ = t->storedWidth_ = width;
+    t->height_ = t->storedHeight_ = height;
     t->renderTarget_ = true;
     t->autorelease();
     return t;
@@ -144,16 +147,44 @@ Texture::~Texture() {
 
 const std::vector<uint8_t>& Texture::pixels() const {
     if (pending_) finishPending();
+    if (!pieces_.empty() && !pixels_.empty()) expand();
     return pixels_;
+}
+
+const std::vector<uint8_t>& Texture::storedPixels() const {
+    if (pending_) finishPending();
+    return pixels_;
+}
+
+const std::vector<ImagePiece>& Texture::pieces() const {
+    if (pending_) finishPending();
+    return pieces_;
+}
+
+bool Texture::takeStored(Image& image, ImageLayout& layout) const {
+    const int w = layout.trimmed() ? layout.width : image.width, h = layout.trimmed() ? layout.height : image.height;
+    if (w != width_ || h != height_ || image.width != storedWidth_ || image.height != storedHeight_) return false;
+    pixels_ = std::move(image.rgba);
+    pieces_ = std::move(layout.pieces);
+    return true;
+}
+
+void Texture::expand() const {
+    Image stored{storedWidth_, storedHeight_, std::move(pixels_)};
+    ImageLayout layout{width_, height_, std::move(pieces_)};
+    pixels_ = expandImage(stored, layout).rgba;
+    pieces_.clear();
+    storedWidth_ = width_;
+    storedHeight_ = height_;
+    // The backend's copy is of the pieces' picture: it is made again at the whole size.
+    if (backendOwner) backendOwner->releaseTexture(const_cast<Texture*>(this));
 }
 
 void Texture::finishPending() const {
     std::shared_ptr<PendingPixels> job = std::move(pending_);
     pending_.reset();
     DecodePool::get().wait(job);
-    if (job->image && job->image->width == width_ && job->image->height == height_) {
-        pixels_ = std::move(job->image->rgba);
-    } else {
+    if (!job->image || !takeStored(*job->image, job->layout)) {
         // The header promised a picture the data did not hold: the texture stays empty.
         if (job->image) log("image: %s changed size while it was read", job->fullPath.c_str());
         broken_ = true;
@@ -163,6 +194,12 @@ void Texture::finishPending() const {
 
 void Texture::updatePixels(std::vector<uint8_t> rgba) {
     if (pending_) finishPending();
+    if (!pieces_.empty()) {
+        pieces_.clear();
+        storedWidth_ = width_;
+        storedHeight_ = height_;
+        if (backendOwner) backendOwner->releaseTexture(this);
+    }
     pixels_ = std::move(rgba);
     ownPixels_ = true;
     backendDirty = true;
@@ -170,7 +207,8 @@ void Texture::updatePixels(std::vector<uint8_t> rgba) {
 
 void Texture::setKeepsPixels(bool keep) {
     keepPixels_ = keep;
-    if (keep && !renderTarget_ && pixels().empty()) restorePixels();
+    // Kept pixels are read as the whole picture, so a trimmed one is expanded now, once.
+    if (keep && !renderTarget_ && pixels().empty() && restorePixels()) pixels();
 }
 
 void Texture::uploaded() {
@@ -182,13 +220,18 @@ bool Texture::restorePixels() {
     if (pending_) finishPending();
     if (!pixels_.empty()) return true;
     if (path_.empty() || renderTarget_ || broken_) return false;
-    auto image = loadImageFile(Files::fullPathForAsset(path_));
-    if (!image || image->width != width_ || image->height != height_) {
+    ImageLayout layout;
+    auto image = loadStoredImageFile(Files::fullPathForAsset(path_), layout);
+    // A texture once expanded (its pixels read) stays whole.
+    if (image && layout.trimmed() && pieces_.empty()) {
+        *image = expandImage(*image, layout);
+        layout = ImageLayout();
+    }
+    if (!image || !takeStored(*image, layout)) {
         log("image: %s could not be read again", path_.c_str());
         broken_ = true;
         return false;
     }
-    pixels_ = std::move(image->rgba);
     backendDirty = true;
     return true;
 }
@@ -208,11 +251,13 @@ TextureCache& TextureCache::get() {
 
 Texture* TextureCache::startDecoding(const std::string& path) {
     std::string full = Files::fullPathForAsset(path);
-    int w = 0, h = 0;
-    if (!parallel_ || !readImageHeader(full, w, h)) return nullptr;
+    int w = 0, h = 0, storedW = 0, storedH = 0;
+    if (!parallel_ || !readImageHeader(full, w, h, &storedW, &storedH)) return nullptr;
     auto* t = new Texture();
     t->width_ = w;
     t->height_ = h;
+    t->storedWidth_ = storedW;
+    t->storedHeight_ = storedH;
     t->pending_ = std::make_shared<PendingPixels>();
     t->pending_->fullPath = full;
     t->autorelease();
@@ -235,12 +280,18 @@ Texture* TextureCache::addImage(const std::string& path, CpuPixels cpu) {
     } else if ((t = startDecoding(path))) {
         pending_.emplace_back(t);
     } else {
-        auto image = loadImageFile(Files::fullPathForAsset(path));
+        ImageLayout layout;
+        auto image = loadStoredImageFile(Files::fullPathForAsset(path), layout);
         if (!image) {
             Files::reportMissingAsset("image", path);
             return nullptr;
         }
         t = Texture::createWithPixels(image->width, image->height, std::move(image->rgba));
+        if (layout.trimmed()) {
+            t->width_ = layout.width;
+            t->height_ = layout.height;
+            t->pieces_ = std::move(layout.pieces);
+        }
         t->setPath(path);
         cache_[path] = t;
         prepareForDrawing(t);

@@ -1,7 +1,8 @@
-// Every asset a screen opens, taken away alone (missing, empty, garbage, a FIFO), while that screen is
-// opened and played along its main path in-process: the app goes on, and the picture, sound or
-// font is reported under strict assets. The screen's assets are the files it opened in a first
-// run on a private copy of the asset tree (seen through inotify), so no list is kept by hand.
+// Every asset a screen opens, taken away alone (missing, empty, garbage, a FIFO, and a trimmed
+// picture with its pieces damaged), while that screen is opened and played along its main path
+// in-process: the app goes on, and the picture, sound or font is reported under strict assets.
+// The screen's assets are the files it opened in a first run on a private copy of the asset tree
+// (seen through inotify), so no list is kept by hand.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -273,6 +275,16 @@ TEST_P(AssetSweep, EachAssetMissingEmptyGarbageOrAFifoIsReportedAndTheScreenPlay
     for (const std::string& asset : used) {
         const std::string full = assets + "/" + asset;
         const std::string kept = full + ".kept";
+        // A trimmed picture is also tried with a byte of its pieces chunk changed.
+        std::string damaged;
+        if (asset.size() > 4 && asset.compare(asset.size() - 4, 4, ".png") == 0) {
+            std::ifstream in(full, std::ios::binary);
+            damaged.assign(std::istreambuf_iterator<char>(in), {});
+            if (damaged.size() > 53 && damaged.compare(37, 4, "trIM") == 0)
+                damaged[53] = char(damaged[53] ^ 0x40);
+            else
+                damaged.clear();
+        }
         fs::rename(full, kept);
         // Pictures, sounds and fonts are reported; the key material falls back silently.
         const bool told =
@@ -284,8 +296,10 @@ TEST_P(AssetSweep, EachAssetMissingEmptyGarbageOrAFifoIsReportedAndTheScreenPlay
         } variants[] = {{"missing", nullptr, false},
                         {"empty", &empty, false},
                         {"garbage", &garbage, false},
-                        {"a FIFO", nullptr, true}};
+                        {"a FIFO", nullptr, true},
+                        {"with damaged pieces", &damaged, false}};
         for (const auto& v : variants) {
+            if (v.bytes == &damaged && damaged.empty()) continue;
             if (v.bytes) std::ofstream(full, std::ios::binary) << *v.bytes;
             if (v.fifo) ASSERT_EQ(::mkfifo(full.c_str(), 0644), 0);
             std::snprintf(gRunning, sizeof gRunning, "%s with %s %s", path.screen, asset.c_str(), v.how);

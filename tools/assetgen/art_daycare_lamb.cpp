@@ -168,11 +168,11 @@ void shoe(Canvas& c, double x, double y, int variant) {
 const Register lambArt([] {
     const int sheetW = dc::kSheetFrame * dc::kSheetColumns;
     const int sheetH = dc::kSheetFrame * (dc::kSheetFrames / dc::kSheetColumns);
-    image("gfx/SceneGameDayCare1/DombaDuduk.png", sheetW, sheetH,
-          [](Canvas& c) { sheet(c, dc::kLambPlace, sittingLamb); });
+    imageSheet("gfx/SceneGameDayCare1/DombaDuduk.png", sheetW, sheetH, dc::kSheetFrame, dc::kSheetFrame,
+               [](Canvas& c) { sheet(c, dc::kLambPlace, sittingLamb); });
     for (int v = 0; v < 4; ++v) {
-        image("gfx/SceneGameDayCare1/SarungTangan" + std::to_string(v + 1) + ".png", sheetW, sheetH,
-              [v](Canvas& c) { gloveSheet(c, v); });
+        imageSheet("gfx/SceneGameDayCare1/SarungTangan" + std::to_string(v + 1) + ".png", sheetW, sheetH,
+                   dc::kSheetFrame, dc::kSheetFrame, [v](Canvas& c) { gloveSheet(c, v); });
         const dc::Wearing place = dc::kShoesPlaces[v];
         image("gfx/SceneGameDayCare1/Sepatu" + std::to_string(v + 1) + ".png", 320, 110,
               [v, place](Canvas& c) {

@@ -1,9 +1,11 @@
-// Loudness measurement, normalisation and Ogg Vorbis encoding.
+// Loudness measurement, normalisation and Ogg Vorbis encoding; pictures as PNGs, trimmed.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "canvas.h"
 #include "registry.h"
 #include "sound.h"
 
@@ -148,6 +150,173 @@ std::string encodeOgg(const Sound& s, uint32_t serial) {
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     return out;
+}
+
+// --- Trimmed pictures ---
+//
+// A mostly transparent picture is stored as the boxes of it that are not (one, or one a frame of
+// a sheet), each with a pixel of transparency around it, packed into a smaller picture; a private
+// "trIM" chunk right after the PNG header gives the whole size and each piece's rectangle in the
+// whole picture and in the stored one (big-endian 32-bit numbers: width, height, count, then
+// x, y, w, h, stored x, stored y a piece). The app draws each piece where it lies, so the picture
+// looks the same and decodes and uploads only what shows. Round each piece the stored picture
+// has a pixel of gutter, a copy of the whole picture's pixels next to the piece.
+
+namespace {
+
+// Trimming must save at least this share of a picture's pixels, of a picture this large.
+constexpr double kTrimSaving = 0.25;
+constexpr long long kTrimMinPixels = 64 * 64;
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    int storedX = 0, storedY = 0;
+};
+
+uint32_t pngCrc(const unsigned char* p, size_t n) {
+    uint32_t c = 0xffffffffu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+    }
+    return c ^ 0xffffffffu;
+}
+
+void putBe32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((v >> shift) & 0xff));
+}
+
+// The box of the pixels of a frame that are not fully transparent, one pixel wider each way
+// (within the frame) so filtering at its edges reads transparency; w = 0 when the frame is empty.
+Box opaqueBox(const unsigned char* data, int stride, int fx, int fy, int fw, int fh) {
+    int x0 = fx + fw, y0 = fy + fh, x1 = fx - 1, y1 = fy - 1;
+    for (int y = fy; y < fy + fh; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        for (int x = fx; x < fx + fw; ++x)
+            if (row[x] >> 24) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    if (x1 < x0) return {};
+    x0 = std::max(fx, x0 - 1);
+    y0 = std::max(fy, y0 - 1);
+    x1 = std::min(fx + fw - 1, x1 + 1);
+    y1 = std::min(fy + fh - 1, y1 + 1);
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// Lays the boxes out in shelves, tallest first, each with a pixel of gutter round it: of the
+// shelf widths that hold one to all of the widest boxes a row, the squarest of those that make
+// about the smallest picture (a long strip could pass a device's largest texture). Returns the
+// stored picture's size.
+std::pair<int, int> pack(std::vector<Box>& boxes) {
+    std::vector<size_t> order(boxes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].h > boxes[b].h; });
+    std::vector<int> widths;
+    for (const Box& b : boxes) widths.push_back(b.w + 2);
+    std::sort(widths.rbegin(), widths.rend());
+    // Places every box in shelves no wider than `limit`; the size of the picture they make.
+    auto place = [&](int limit, std::vector<Box>& out) {
+        int x = 0, y = 0, shelf = 0, width = 0;
+        for (size_t i : order) {
+            Box& b = out[i];
+            if (x > 0 && x + b.w + 2 > limit) {
+                y += shelf;
+                x = 0;
+                shelf = 0;
+            }
+            b.storedX = x + 1;
+            b.storedY = y + 1;
+            x += b.w + 2;
+            shelf = std::max(shelf, b.h + 2);
+            width = std::max(width, x);
+        }
+        return std::make_pair(width, y + shelf);
+    };
+    struct Layout {
+        std::pair<int, int> size;
+        std::vector<Box> boxes;
+    };
+    std::vector<Layout> layouts;
+    int limit = 0;
+    long long smallest = -1;
+    for (int w : widths) {
+        limit += w;
+        Layout l{{0, 0}, boxes};
+        l.size = place(limit, l.boxes);
+        const long long area = (long long)l.size.first * l.size.second;
+        if (smallest < 0 || area < smallest) smallest = area;
+        layouts.push_back(std::move(l));
+    }
+    const Layout* best = nullptr;
+    for (const Layout& l : layouts) {
+        if ((long long)l.size.first * l.size.second > smallest + smallest / 20) continue;
+        if (!best || std::max(l.size.first, l.size.second) < std::max(best->size.first, best->size.second)) best = &l;
+    }
+    std::vector<Box> chosen = best->boxes;
+    const std::pair<int, int> size = best->size;
+    boxes = std::move(chosen);
+    return size;
+}
+
+}  // namespace
+
+std::string picturePng(const Canvas& canvas, int frameW, int frameH) {
+    const int W = canvas.width(), H = canvas.height();
+    if ((long long)W * H < kTrimMinPixels) return canvas.png();
+    cairo_surface_t* surface = canvas.surface();
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const bool sheet = frameW > 0 && frameH > 0 && W % frameW == 0 && H % frameH == 0;
+    if (!sheet) frameW = W, frameH = H;
+    std::vector<Box> boxes;
+    for (int fy = 0; fy < H; fy += frameH)
+        for (int fx = 0; fx < W; fx += frameW) {
+            Box b = opaqueBox(data, stride, fx, fy, frameW, frameH);
+            if (b.w > 0) boxes.push_back(b);
+        }
+    if (boxes.empty()) return canvas.png();
+    const auto [sw, sh] = pack(boxes);
+    if ((long long)sw * sh > (long long)W * H * (1 - kTrimSaving)) return canvas.png();
+
+    Canvas stored(sw, sh);
+    cairo_surface_t* out = stored.surface();
+    cairo_surface_flush(out);
+    unsigned char* to = cairo_image_surface_get_data(out);
+    const int toStride = cairo_image_surface_get_stride(out);
+    // Each box with its gutter: what lies next to it in the whole picture (the edge pixels again
+    // where it meets the picture's edge), so filtering reads at a piece's edge what it reads there
+    // in the whole picture.
+    for (const Box& b : boxes)
+        for (int y = -1; y <= b.h; ++y) {
+            const int from = std::clamp(b.y + y, 0, H - 1);
+            auto* row = reinterpret_cast<uint32_t*>(to + size_t(b.storedY + y) * toStride);
+            const auto* src = reinterpret_cast<const uint32_t*>(data + size_t(from) * stride);
+            for (int x = -1; x <= b.w; ++x) row[b.storedX + x] = src[std::clamp(b.x + x, 0, W - 1)];
+        }
+    cairo_surface_mark_dirty(out);
+    std::string png = stored.png();
+
+    std::string chunk = "trIM";
+    putBe32(chunk, uint32_t(W));
+    putBe32(chunk, uint32_t(H));
+    putBe32(chunk, uint32_t(boxes.size()));
+    for (const Box& b : boxes)
+        for (int v : {b.x, b.y, b.w, b.h, b.storedX, b.storedY}) putBe32(chunk, uint32_t(v));
+    std::string whole;
+    putBe32(whole, uint32_t(chunk.size() - 4));
+    whole += chunk;
+    putBe32(whole, pngCrc(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()));
+    // Right after the signature and the header chunk, so a reader knows the size from the start.
+    constexpr size_t kAfterHeader = 8 + 4 + 4 + 13 + 4;
+    if (png.size() < kAfterHeader || png.compare(12, 4, "IHDR") != 0) throw AssetError("unexpected PNG layout");
+    png.insert(kAfterHeader, whole);
+    return png;
 }
 
 }  // namespace ag

@@ -60,14 +60,18 @@ std::vector<std::string> Registry::problems() const {
     return out;
 }
 
-void image(const std::string& path, int w, int h, std::function<void(Canvas&)> fn) {
-    Registry::instance().add({path, [path, w, h, fn = std::move(fn)] {
+void imageSheet(const std::string& path, int w, int h, int frameW, int frameH, std::function<void(Canvas&)> fn) {
+    Registry::instance().add({path, [path, w, h, frameW, frameH, fn = std::move(fn)] {
                                   Canvas canvas(w, h);
                                   fn(canvas);
                                   std::string cut = edgeProblem(canvas, canvas.declaredEdges() | declaredEdges(path));
                                   if (!cut.empty()) throw AssetError(cut);
-                                  return canvas.png();
+                                  return picturePng(canvas, frameW, frameH);
                               }});
+}
+
+void image(const std::string& path, int w, int h, std::function<void(Canvas&)> fn) {
+    imageSheet(path, w, h, 0, 0, std::move(fn));
 }
 
 void sound(const std::string& path, std::function<Sound()> fn) {

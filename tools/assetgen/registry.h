@@ -38,8 +38,16 @@ private:
     std::vector<Asset> assets_;
 };
 
-// A PNG of w x h pixels drawn by fn on a transparent canvas.
+// A PNG of w x h pixels drawn by fn on a transparent canvas (stored trimmed when mostly
+// transparent: see picturePng).
 void image(const std::string& path, int w, int h, std::function<void(Canvas&)> fn);
+// A sheet of frames of frameW x frameH, row by row, drawn by fn as image's; each frame is
+// trimmed on its own.
+void imageSheet(const std::string& path, int w, int h, int frameW, int frameH, std::function<void(Canvas&)> fn);
+// The PNG of a drawn picture: its opaque box alone, or for a sheet (frame size > 0) each frame's,
+// packed into a smaller picture with a chunk telling where each lies, when that saves at least a
+// quarter of a picture that is not small; else the whole picture.
+std::string picturePng(const Canvas& canvas, int frameW = 0, int frameH = 0);
 // An Ogg Vorbis file; the sound is loudness-normalised by its kind first.
 void sound(const std::string& path, std::function<Sound()> fn);
 // Any other file, made whole by fn.

@@ -59,6 +59,19 @@ std::unique_ptr<RenderBackend> makeNullBackend(int width, int height);
 /// bilinear texture sampling like the window's renderer. Null for an empty size.
 std::unique_ptr<RenderBackend> makeSoftwareBackend(int w, int h);
 
+/// One quad of a texture: corners as drawQuad's, texture coordinates alongside.
+struct TexturedQuad {
+    Vec2 corners[4];
+    float uv[8];
+};
+
+/// A quad of a trimmed texture cut into the pieces its rectangle of the picture meets: for each,
+/// the part of the quad where the piece lies (corners in the quad's own order) with coordinates
+/// in the stored picture. `uv` are in the whole picture, as drawQuad takes them, of an upright
+/// rectangle: corner 1 differs from corner 0 in u alone and corner 3 in v alone, as every node
+/// draws; the corners may be of any parallelogram. Replaces `out`.
+void splitByPieces(const Texture& texture, const Vec2 corners[4], const float uv[8], std::vector<TexturedQuad>& out);
+
 class Renderer {
 public:
     explicit Renderer(RenderBackend* backend) : backend_(backend) {}
@@ -71,12 +84,14 @@ public:
     }
     const Affine& projection() const { return projection_; }
 
-    /// Queue one quad: corners bottom-left, bottom-right, top-right, top-left in design space.
+    /// Queue one quad: corners bottom-left, bottom-right, top-right, top-left in design space,
+    /// texture coordinates in the whole picture (a trimmed texture is drawn as its pieces).
     void drawQuad(Texture* texture, BlendMode mode, const Vec2 corners[4], const float uv[8], Color4B color);
     /// Queue a plain coloured rectangle (an untextured quad).
     void drawRect(const Vec2 corners[4], Color4B color);
     /// Room for up to `maxQuads` quads of one texture and blend mode, written by the caller
-    /// as four vertices each (corners in the order of drawQuad, already in target pixels).
+    /// as four vertices each (corners in the order of drawQuad, already in target pixels, texture
+    /// coordinates in the stored picture: see splitByPieces).
     /// Valid until the matching commitQuads, which keeps the first `written` of them.
     Vertex* reserveQuads(Texture* texture, BlendMode mode, int maxQuads);
     void commitQuads(int written);
@@ -103,6 +118,11 @@ private:
     };
     void applyClip();
     std::vector<Clip> clips_;
+    // Queues a quad whose texture coordinates are in the stored picture.
+    void queueQuad(Texture* texture, BlendMode mode, const Vec2 corners[4], const float uv[8], Color4B color);
+    void drawCopiesOf(Texture* texture, BlendMode mode, Rect source, Color4B color);
+    std::vector<TexturedQuad> pieceQuads_;
+    std::vector<Rect> pieceTargets_;
 
     RenderBackend* backend_;
     Affine projection_;

@@ -1,6 +1,10 @@
 // Textures: decoded pixels handed to the render backend. A texture of an image file is uploaded
 // while its screen is built, and its CPU copy of the pixels is dropped once uploaded unless it
 // was asked to keep them (pixel hit tests).
+//
+// A trimmed picture (image.h) is stored as its pieces only: the texture still has the whole
+// picture's size, and every rectangle of it is in whole-picture pixels; the renderer draws the
+// pieces a rectangle meets, each where it lies in the whole picture.
 #pragma once
 
 #include <memory>
@@ -9,10 +13,10 @@
 #include <vector>
 
 #include "eng/base.h"
+#include "eng/image.h"
 
 namespace eng {
 
-struct Image;
 struct PendingPixels;
 class RenderBackend;
 
@@ -27,14 +31,20 @@ public:
     static Texture* createRenderTarget(int width, int height);
     ~Texture() override;
 
+    /// The whole picture's size, trimmed or not.
     int width() const { return width_; }
     int height() const { return height_; }
     Size contentSize() const { return {float(width_), float(height_)}; }
+    /// True when only the picture's pieces are stored. Waits for a decode still in flight.
+    bool isTrimmed() const { return !pieces().empty(); }
+    /// The pieces of a trimmed picture; empty when the texture stores the whole picture.
+    const std::vector<ImagePiece>& pieces() const;
     const std::string& path() const { return path_; }
     void setPath(const std::string& p) { path_ = p; }
     bool isRenderTarget() const { return renderTarget_; }
-    /// CPU pixels, when the texture has them: empty for render targets and for an uploaded
-    /// texture that does not keep them. Waits for a decode still in flight.
+    /// CPU pixels of the whole picture, when the texture has them: empty for render targets and
+    /// for an uploaded texture that does not keep them. A trimmed picture is expanded to the
+    /// whole one here, once, and stays so. Waits for a decode still in flight.
     const std::vector<uint8_t>& pixels() const;
     /// Replace the pixels (same size); the backend copy is refreshed on the next draw. Pixels
     /// set this way are the texture's own and are always kept.
@@ -45,10 +55,16 @@ public:
     bool keepsPixels() const { return keepPixels_; }
     /// True while the pixels are still being decoded on a worker thread.
     bool isDecoding() const { return pending_ != nullptr; }
-    /// Raw size of the picture: width x height x 4 bytes.
-    size_t pixelBytes() const { return size_t(width_) * size_t(height_) * 4; }
+    /// Bytes of the pixels as stored, 4 a pixel: of the pieces' picture when trimmed, which is
+    /// what the CPU copy and the backend's hold.
+    size_t pixelBytes() const { return size_t(storedWidth_) * size_t(storedHeight_) * 4; }
 
     // --- For render backends ---
+    /// The size and pixels of the picture as stored (the pieces' picture when trimmed): what a
+    /// backend uploads, and what texture coordinates of drawGeometry refer to.
+    int storedWidth() const { return storedWidth_; }
+    int storedHeight() const { return storedHeight_; }
+    const std::vector<uint8_t>& storedPixels() const;
     /// Called once the backend holds the pixels: drops the CPU copy where it can be read again.
     void uploaded();
     /// Brings back dropped pixels from the texture's file (for a backend that needs them again).
@@ -66,8 +82,14 @@ private:
     Texture() = default;
     // Waits for the texture's decode, if one is in flight, and takes its pixels.
     void finishPending() const;
+    // Takes a decoded picture as stored; false if it is not the picture of this texture's size.
+    bool takeStored(Image& image, ImageLayout& layout) const;
+    // Makes a trimmed texture hold the whole picture (its backend copy is made again).
+    void expand() const;
 
     int width_ = 0, height_ = 0;
+    mutable int storedWidth_ = 0, storedHeight_ = 0;
+    mutable std::vector<ImagePiece> pieces_;
     bool renderTarget_ = false;
     bool keepPixels_ = false;
     bool ownPixels_ = false;       // set by updatePixels: not in any file
@@ -115,7 +137,7 @@ public:
     size_t size() const { return cache_.size(); }
     /// The cached paths, in no particular order.
     std::vector<std::string> paths() const;
-    /// Raw pixel bytes of every cached texture (width x height x 4 each).
+    /// Pixel bytes of every cached texture as stored (Texture::pixelBytes): what memory holds.
     size_t pixelBytes() const;
 
     /// Decoding on worker threads (on by default); off decodes each image when it is asked for.

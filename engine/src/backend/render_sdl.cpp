@@ -186,9 +186,9 @@ private:
         auto* t = static_cast<SDL_Texture*>(tex->backendHandle);
         if (!t) {
             int access = tex->isRenderTarget() ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC;
-            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, access, tex->width(), tex->height());
+            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, access, tex->storedWidth(), tex->storedHeight());
             if (!t) {
-                SDL_Log("texture %dx%d could not be created: %s", tex->width(), tex->height(),
+                SDL_Log("texture %dx%d could not be created: %s", tex->storedWidth(), tex->storedHeight(),
                         SDL_GetError());
                 return nullptr;
             }
@@ -211,11 +211,11 @@ private:
         }
         if (tex->backendDirty && !tex->isRenderTarget()) {
             // A texture whose pixels went after an upload elsewhere reads them back from its file.
-            if (tex->pixels().empty() && !tex->restorePixels()) {
+            if (tex->storedPixels().empty() && !tex->restorePixels()) {
                 // Nothing to show (a picture that could not be decoded): drawn as nothing.
                 return nullptr;
             }
-            SDL_UpdateTexture(t, nullptr, tex->pixels().data(), tex->width() * 4);
+            SDL_UpdateTexture(t, nullptr, tex->storedPixels().data(), tex->storedWidth() * 4);
             tex->backendDirty = false;
             // The GPU holds the picture now; the CPU copy goes unless it is asked for.
             tex->uploaded();

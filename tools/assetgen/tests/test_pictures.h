@@ -49,7 +49,8 @@ inline cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int
     return CAIRO_STATUS_SUCCESS;
 }
 
-inline Picture decodePng(const std::string& bytes) {
+// The pixels as stored; a trimmed picture's pieces stay packed.
+inline Picture decodeStoredPng(const std::string& bytes) {
     Picture p;
     ReadState st{&bytes, 0};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readBytes, &st);
@@ -72,6 +73,50 @@ inline Picture decodePng(const std::string& bytes) {
     }
     cairo_surface_destroy(s);
     return p;
+}
+
+// The "trIM" chunk of a trimmed picture, read here on its own terms (big-endian numbers right
+// after the header: whole width, height, piece count, then x, y, w, h, stored x, stored y).
+struct Piece {
+    int x, y, w, h, sx, sy;
+};
+struct Trim {
+    int w = 0, h = 0;
+    std::vector<Piece> pieces;
+};
+
+inline Trim readTrim(const std::string& png) {
+    auto be = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(png[at + k]);
+        return static_cast<int>(v);
+    };
+    Trim t;
+    if (png.size() < 53 || png.compare(37, 4, "trIM") != 0) return t;
+    t.w = be(41);
+    t.h = be(45);
+    const int n = be(49);
+    for (int i = 0; i < n && 53 + (i + 1) * 24 <= int(png.size()); ++i) {
+        const size_t at = 53 + size_t(i) * 24;
+        t.pieces.push_back({be(at), be(at + 4), be(at + 8), be(at + 12), be(at + 16), be(at + 20)});
+    }
+    return t;
+}
+
+// The whole picture: a trimmed one's pieces put back in their places on transparency.
+inline Picture decodePng(const std::string& bytes) {
+    Picture stored = decodeStoredPng(bytes);
+    const Trim t = readTrim(bytes);
+    if (t.pieces.empty() || stored.w == 0) return stored;
+    Picture whole;
+    whole.w = t.w;
+    whole.h = t.h;
+    whole.argb.assign(static_cast<size_t>(t.w) * t.h, 0);
+    for (const Piece& p : t.pieces)
+        for (int y = 0; y < p.h; ++y)
+            std::memcpy(&whole.argb[static_cast<size_t>(p.y + y) * t.w + p.x],
+                        &stored.argb[static_cast<size_t>(p.sy + y) * stored.w + p.sx], size_t(p.w) * 4);
+    return whole;
 }
 
 // Pictures are made once per test run; several checks look at the same ones.
