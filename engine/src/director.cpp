@@ -97,8 +97,8 @@ Affine Director::designToPixels() const {
 void Director::runWithScene(Scene* scene) { replaceScene(scene); }
 
 void Director::replaceScene(Scene* scene) {
-    // The built screen's pictures are decoded and uploaded now, as part of its build.
-    TextureCache::get().finishLoading();
+    // The built screen's pictures go on decoding on the workers: the first frame waits only for
+    // those it draws (see finishPictures).
     next_ = scene;
     nextIsSet_ = true;
     fade.duration = -1;
@@ -108,7 +108,6 @@ void Director::replaceScene(Scene* scene) {
 void Director::replaceScene(Scene* scene, float fadeDuration) {
     // With a fade the built screen's pictures go on decoding on the workers while the leaving
     // screen fades out, and are uploaded a few a frame (see finishPictures).
-    if (!(exactSeconds(fadeDuration) > 0)) TextureCache::get().finishLoading();
     next_ = scene;
     nextIsSet_ = true;
     fade.duration = exactSeconds(fadeDuration);
@@ -215,14 +214,12 @@ bool Director::showsLeavingScene() const {
 }
 
 void Director::finishPictures() {
-    // While the leaving screen is still shown, the next one's pictures need not be there yet:
-    // those decoded are uploaded within a frame's share, the rest wait on the workers. (A
-    // picture drawn before its turn is finished by its draw.)
+    // No frame waits for a picture it does not draw: a new screen's pictures decode on the
+    // workers, a draw waits only for its own (its first frame shows every picture it draws), and
+    // those decoded are uploaded within a frame's share, so a screen change costs its build
+    // frame only what it shows at once, and the rest is there long before it is drawn.
     constexpr size_t kUploadBytesPerFrame = size_t(4) << 20;
-    TextureCache& cache = TextureCache::get();
-    if (!showsLeavingScene()) cache.finishLoading();
-    // Prefetched pictures are taken as they come, never waited for.
-    cache.uploadReady(kUploadBytesPerFrame);
+    TextureCache::get().uploadReady(kUploadBytesPerFrame);
 }
 
 void Director::drawFrame() {

@@ -338,7 +338,8 @@ size_t TextureCache::takeReady(std::vector<RefPtr<Texture>>& list, size_t budget
     size_t taken = 0;
     std::vector<RefPtr<Texture>> still;
     for (auto& t : list) {
-        // A texture that something drew meanwhile was finished by that draw.
+        // A texture that something drew meanwhile was finished and uploaded by that draw.
+        if (!t->pending_ && t->backendOwner && !t->backendDirty) continue;
         const bool ready = !t->pending_ || pool.isDone(*t->pending_);
         if (ready && (bytes == 0 || bytes + t->pixelBytes() <= budget)) {
             bytes += t->pixelBytes();
@@ -377,10 +378,17 @@ void TextureCache::removeAll() {
 }
 
 size_t TextureCache::removeUnusedTextures() {
-    // A prefetch that no screen took up goes like any other unused picture.
-    prefetched_.erase(std::remove_if(prefetched_.begin(), prefetched_.end(),
-                                     [](const RefPtr<Texture>& t) { return t->referenceCount() == 2; }),
-                      prefetched_.end());
+    // A picture still decoding or waiting for its upload is held by the lists of the cache too:
+    // one that nothing else holds (a prefetch no screen took up, a picture of a screen that went
+    // before it was drawn) goes like any other unused picture.
+    std::unordered_map<const Texture*, int> ownHolds;
+    for (const auto* list : {&pending_, &prefetched_})
+        for (const RefPtr<Texture>& t : *list) ++ownHolds[t.get()];
+    for (auto it = ownHolds.begin(); it != ownHolds.end();)
+        it = it->first->referenceCount() == 1 + it->second ? std::next(it) : ownHolds.erase(it);
+    auto unused = [&](const RefPtr<Texture>& t) { return ownHolds.count(t.get()) > 0; };
+    for (auto* list : {&pending_, &prefetched_})
+        list->erase(std::remove_if(list->begin(), list->end(), unused), list->end());
     size_t removed = 0;
     for (auto it = cache_.begin(); it != cache_.end();) {
         // The cache's own hold is the only one: no node, frame or screen uses it.

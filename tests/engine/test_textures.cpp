@@ -153,10 +153,10 @@ TEST_F(TextureFixture, UploadedPicturesDropTheirCpuPixelsAndStillDrawAlsoOnAnoth
     std::string path = write("red.png", red);
     Director::get().runWithScene(sceneOf({path}));
     Director::get().step(1.0 / 60);
+    Director::get().drawFrame();
     Texture* t = TextureCache::get().find(path);
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->pixels().empty()) << "the backend holds the only copy";
-    Director::get().drawFrame();
     EXPECT_EQ(pixelAt(*backend_, 32, 32), (Color4B{250, 10, 20, 255}));
     Director::get().drawFrame();
     EXPECT_EQ(pixelAt(*backend_, 32, 32), (Color4B{250, 10, 20, 255}))
@@ -178,6 +178,7 @@ TEST_F(TextureFixture, KeptPixelsStayReadableAfterUploadAndDroppedOnesComeBackWh
     std::string pa = write("a.png", a), pb = write("b.png", b);
     Director::get().runWithScene(sceneOf({pa, pb}));
     Director::get().step(1.0 / 60);
+    Director::get().drawFrame();
     Texture* kept = TextureCache::get().addImage(pa, CpuPixels::Keep);
     Texture* dropped = TextureCache::get().find(pb);
     ASSERT_TRUE(kept && dropped);
@@ -244,7 +245,7 @@ TEST_F(TextureFixture, AScreenChangeReleasesOnlyThePicturesNothingUsesAnyMore) {
 
 // The next screen's pictures are not waited for in the frame that builds it: they decode on
 // the workers while the leaving screen fades out and are all there, with their own pixels,
-// when the new screen is first shown. Without a fade they are there at once.
+// when the new screen is first shown. Without a fade its first frame shows them.
 TEST_F(TextureFixture, PicturesOfAScreenBuiltBehindAFadeAreReadyWhenItIsFirstShown) {
     std::vector<std::string> paths;
     std::vector<Image> images;
@@ -255,14 +256,14 @@ TEST_F(TextureFixture, PicturesOfAScreenBuiltBehindAFadeAreReadyWhenItIsFirstSho
     std::string first = write("first.png", pattern(8, 8, 1));
     Director::get().runWithScene(sceneOf({first}));
     Director::get().step(1.0 / 60);
-    EXPECT_EQ(TextureCache::get().pendingCount(), 0u) << "a screen without a fade is ready at once";
+    Director::get().drawFrame();
+    EXPECT_FALSE(TextureCache::get().find(first)->isDecoding()) << "its first frame shows it";
 
     Director::get().replaceScene(sceneOf(paths), 0.5f);
     EXPECT_GT(TextureCache::get().pendingCount(), 0u) << "the build frame does not wait for the decodes";
     // Half the fade: the leaving screen is dark and gone, the new one is drawn.
     for (int i = 0; i < 15; ++i) Director::get().step(1.0 / 60);
     Director::get().drawFrame();
-    EXPECT_EQ(TextureCache::get().pendingCount(), 0u);
     for (size_t k = 0; k < paths.size(); ++k) {
         Texture* t = TextureCache::get().find(paths[k]);
         ASSERT_NE(t, nullptr);
@@ -270,6 +271,55 @@ TEST_F(TextureFixture, PicturesOfAScreenBuiltBehindAFadeAreReadyWhenItIsFirstSho
         t->setKeepsPixels(true);
         EXPECT_EQ(t->pixels(), images[k].rgba) << paths[k];
     }
+}
+
+// A screen's build frame waits for no decode, and its first frame only for the pictures it
+// draws: a hidden one goes on decoding on the workers and is uploaded within a later frame's
+// share, and shows its own pixels when it is first shown. The pictures of a screen that goes
+// before it was ever drawn go with it.
+TEST_F(TextureFixture, AFrameWaitsOnlyForThePicturesItDraws) {
+    Image shownImage = pattern(64, 64, 2);
+    for (size_t i = 0; i < shownImage.rgba.size(); i += 4)
+        shownImage.rgba[i] = 30, shownImage.rgba[i + 1] = 160, shownImage.rgba[i + 2] = 90;
+    std::string shown = write("shown.png", shownImage);
+    Image hiddenImage = pattern(64, 64, 3);
+    for (size_t i = 0; i < hiddenImage.rgba.size(); i += 4)
+        hiddenImage.rgba[i] = 220, hiddenImage.rgba[i + 1] = 40, hiddenImage.rgba[i + 2] = 180;
+    std::string hidden = write("hidden.png", hiddenImage);
+    std::vector<std::string> never;
+    for (int k = 0; k < 4; ++k) never.push_back(write("never" + std::to_string(k) + ".png", pattern(500, 400, 20 + k)));
+
+    // A screen that goes in the frame after its build, never drawn: its pictures go with it.
+    Director::get().runWithScene(sceneOf(never));
+    Director::get().step(1.0 / 60);
+    Scene* scene = sceneOf({shown, hidden});
+    Node* hiddenSprite = scene->getChildren().back();
+    hiddenSprite->setVisible(false);
+    Director::get().replaceScene(scene);
+    Director::get().step(1.0 / 60);
+    for (const std::string& p : never) EXPECT_EQ(TextureCache::get().find(p), nullptr) << p;
+    EXPECT_EQ(TextureCache::get().pendingCount(), 2u) << "the build waited for no decode";
+
+    Director::get().drawFrame();
+    EXPECT_FALSE(TextureCache::get().find(shown)->isDecoding()) << "the first frame shows what it draws";
+    EXPECT_EQ(pixelAt(*backend_, 32, 32), (Color4B{30, 160, 90, 255}));
+    // Frames go on; the hidden picture is taken once its decode is done, never waited for.
+    Texture* h = TextureCache::get().find(hidden);
+    ASSERT_NE(h, nullptr);
+    for (int i = 0; i < 2000 && TextureCache::get().pendingCount() > 0; ++i) {
+        Director::get().step(1.0 / 60);
+        Director::get().drawFrame();
+        if (TextureCache::get().pendingCount() > 0) usleep(1000);
+    }
+    EXPECT_EQ(TextureCache::get().pendingCount(), 0u);
+    EXPECT_FALSE(h->isDecoding());
+    if (window_) {
+        EXPECT_NE(h->backendHandle, nullptr) << "uploaded before it is first drawn";
+    }
+    hiddenSprite->setVisible(true);
+    scene->getChildren().front()->setVisible(false);
+    Director::get().drawFrame();
+    EXPECT_EQ(pixelAt(*backend_, 32, 32), (Color4B{220, 40, 180, 255}));
 }
 
 // A picture wanted soon (the next background a button shows) decodes on a worker without any
@@ -282,6 +332,8 @@ TEST_F(TextureFixture, APrefetchedPictureIsNeverWaitedForAndGoesWhenNothingHolds
     std::string unheld = write("unheld.png", pattern(40, 30, 6));
     Director::get().runWithScene(sceneOf({first}));
     Director::get().step(1.0 / 60);
+    Director::get().drawFrame();
+    Director::get().drawFrame();
 
     RefPtr<Texture> held(TextureCache::get().prefetchImage(big));
     ASSERT_TRUE(held);
