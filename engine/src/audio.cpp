@@ -22,6 +22,8 @@ public:
     explicit AudioFront(std::unique_ptr<Audio> impl) : impl_(std::move(impl)) {}
 
     void advanceBackend(double dt) { impl_->onAdvance(dt); }
+    // Not one of the app's calls, so not recorded.
+    void releaseUnused() { impl_->onReleaseUnusedEffects(); }
 
     void playBackgroundMusic(const std::string& path, bool loop) override {
         impl_->playBackgroundMusic(path, loop);
@@ -85,6 +87,7 @@ public:
     std::vector<unsigned> playingEffects() override { return impl_->playingEffects(); }
     std::string backgroundMusicPath() override { return impl_->backgroundMusicPath(); }
     bool isBackgroundMusicPaused() override { return impl_->isBackgroundMusicPaused(); }
+    size_t decodedEffectBytes() override { return impl_->decodedEffectBytes(); }
 
 private:
     static void record(const char* op, std::initializer_list<EventField> extra) {
@@ -214,6 +217,11 @@ void Audio::advance(double dt) {
     FrontState& s = front();
     if (!s.current || !(dt > 0) || !std::isfinite(dt)) return;
     s.current->advanceBackend(dt);
+}
+
+void Audio::releaseUnusedEffects() {
+    FrontState& s = front();
+    if (s.current) s.current->releaseUnused();
 }
 
 bool Audio::isSilent() {

@@ -202,10 +202,11 @@ void Director::step(double dt) {
         Audio::advance(dt);
     }
     drainAutoreleasePool();
-    // Pictures only the screen that went used go with it.
+    // Pictures and sounds only the screen that went used go with it.
     if (sceneReleased_) {
         sceneReleased_ = false;
         TextureCache::get().removeUnusedTextures();
+        Audio::releaseUnusedEffects();
     }
 }
 

@@ -17,9 +17,17 @@ namespace {
 // A picture drawn into: the frame, or a render target's pixels.
 struct Canvas {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // straight alpha, rows top to bottom
 
-    Canvas(int w, int h) : width(w), height(h), rgba(size_t(w) * h * 4, 0) {}
+    Canvas(int w, int h) : width(w), height(h) {}
+    // Straight alpha, rows top to bottom, transparent until drawn into. Made on first use: a
+    // headless run draws only for its screenshots, and without one holds no frame at all.
+    std::vector<uint8_t>& rgba() {
+        if (rgba_.empty()) rgba_.assign(size_t(width) * size_t(height) * 4, 0);
+        return rgba_;
+    }
+
+private:
+    std::vector<uint8_t> rgba_;
 };
 
 struct ClipBox {
@@ -148,12 +156,12 @@ public:
     int targetHeight() const override { return canvas().height; }
 
     void clear(Color4B c) override {
-        Canvas& cv = canvas();
-        for (size_t i = 0; i < cv.rgba.size(); i += 4) {
-            cv.rgba[i] = c.r;
-            cv.rgba[i + 1] = c.g;
-            cv.rgba[i + 2] = c.b;
-            cv.rgba[i + 3] = c.a;
+        std::vector<uint8_t>& px = canvas().rgba();
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = c.r;
+            px[i + 1] = c.g;
+            px[i + 2] = c.b;
+            px[i + 3] = c.a;
         }
     }
 
@@ -258,10 +266,11 @@ public:
         const float cr = colour.r * color.r / 255.0f, cg = colour.g * color.g / 255.0f,
                     cb = colour.b * color.b / 255.0f;
         constexpr float kInv = 1.0f / 255.0f;
+        uint8_t* pixels = cv.rgba().data();
         for (int y = area.y0; y < area.y1; ++y) {
             const int from = rowFrom_[size_t(y - area.y0)], to = rowTo_[size_t(y - area.y0)];
             const float* tr = &through_[size_t(y - area.y0) * aw];
-            uint8_t* px = &cv.rgba[(size_t(y) * cv.width + area.x0 + from) * 4];
+            uint8_t* px = pixels + (size_t(y) * cv.width + area.x0 + from) * 4;
             for (int k = from; k < to; ++k, px += 4) {
                 const float keep = std::max(0.0f, tr[k]);
                 if (keep >= 1) continue;
@@ -286,10 +295,10 @@ public:
     }
 
     bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
-        const Canvas& cv = canvas();
+        Canvas& cv = canvas();
         w = cv.width;
         h = cv.height;
-        rgba = cv.rgba;
+        rgba = cv.rgba();
         return true;
     }
 
@@ -376,7 +385,7 @@ private:
         if (t->isRenderTarget()) {
             Canvas* cv = canvasOf(t);
             if (!cv) return false;
-            s = {cv->rgba.data(), cv->width, cv->height};
+            s = {cv->rgba().data(), cv->width, cv->height};
         } else {
             // A picture whose CPU copy went with an upload to a window renderer is read again.
             const std::vector<uint8_t>& px = t->storedPixels();
@@ -423,6 +432,7 @@ private:
         // Our quads carry one colour on all four corners; then the tint needs no mixing.
         const bool oneColour = a.color == b.color && b.color == c.color;
         const float inv = 1.0f / 255.0f, invArea = 1.0f / float(area);
+        uint8_t* pixels = cv.rgba().data();
         for (int y = y0; y < y1; ++y) {
             int64_t e[3] = {rowStart[0], rowStart[1], rowStart[2]};
             for (int i = 0; i < 3; ++i) rowStart[i] += stepY[i];
@@ -448,7 +458,7 @@ private:
                 w[i] = float(e[i]) * invArea;
                 dw[i] = float(stepX[i]) * invArea;
             }
-            uint8_t* row = &cv.rgba[size_t(y) * cv.width * 4];
+            uint8_t* row = pixels + size_t(y) * cv.width * 4;
             for (int x = xs; x < xe; ++x, w[0] += dw[0], w[1] += dw[1], w[2] += dw[2]) {
                 const float wa = w[0], wb = w[1], wc = w[2];
                 auto at = [&](float va, float vb, float vc) { return va * wa + vb * wb + vc * wc; };

@@ -597,6 +597,44 @@ TEST_F(AudioDeviceTest, EffectsDecodedOnWorkersStartWhenReadyAndAStopMeanwhileHo
     EXPECT_TRUE(a.playingEffects().empty());
 }
 
+// A screen change frees the decoded effects that no longer play, keeping the most recently
+// played within a megabyte; one freed plays again when asked for.
+TEST_F(AudioDeviceTest, AScreenChangeFreesIdleEffectsButThosePlayingAndTheLastPlayed) {
+    Audio& a = Audio::get();
+    std::vector<std::string> names;
+    for (int i = 0; i < 5; ++i) {
+        names.push_back("sfx/voice" + std::to_string(i) + ".wav");
+        writeFile(root_ + "/" + names.back(), wavFile(2.0));
+    }
+    unsigned looping = play(names[0], true);
+    std::vector<unsigned> ids;
+    for (int i = 1; i < 5; ++i) ids.push_back(play(names[i]));
+    // Each decodes to 2 s of 16-bit stereo at the device's rate.
+    ASSERT_TRUE(eventually([&] {
+        Audio::advance(1.0 / 60);
+        return a.decodedEffectBytes() >= 5 * 300000;
+    }));
+    for (unsigned id : ids) a.stopEffect(id);
+    const size_t each = a.decodedEffectBytes() / 5;
+    ASSERT_GT(each, size_t(1) << 18);
+    ASSERT_LT(each, size_t(1) << 19);
+
+    Audio::releaseUnusedEffects();
+    // The looping one and the two played last stay: two more would pass the megabyte.
+    EXPECT_EQ(a.decodedEffectBytes(), 3 * each);
+    EXPECT_TRUE(a.isEffectPlaying(looping));
+    unsigned again = play(names[1]);
+    EXPECT_TRUE(eventually([&] {
+        Audio::advance(1.0 / 60);
+        return a.decodedEffectBytes() == 4 * each;
+    }));
+    EXPECT_TRUE(a.isEffectPlaying(again));
+
+    a.stopAllEffects();
+    Audio::releaseUnusedEffects();
+    EXPECT_LE(a.decodedEffectBytes(), size_t(1) << 20);
+}
+
 TEST_F(AudioDeviceTest, MissingSoundStillGetsAFreshIdAndIsReported) {
     unsigned before = play("sfx/long.ogg");
     unsigned id = play("sfx/none.ogg");

@@ -1,6 +1,7 @@
 // The headless software renderer draws big textured quads the way the window does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -89,6 +90,45 @@ TEST(SoftwareRender, ATextureDrawsInEveryBackendThatUsesIt) {
         EXPECT_NEAR(p[0], 40 * 255 / 63, 6) << "round " << round;
     }
     t.reset();
+    drainAutoreleasePool();
+}
+
+// Frames and render targets get their pixels when first used: one never drawn reads back as
+// transparent pixels of its whole size, and a target never drawn into draws as nothing.
+TEST(SoftwareRender, UndrawnFramesAndTargetsAreTransparent) {
+    auto backend = makeSoftwareBackend(40, 30);
+    ASSERT_TRUE(backend);
+    std::vector<uint8_t> px;
+    int pw = 0, ph = 0;
+    ASSERT_TRUE(backend->readPixels(px, pw, ph));
+    EXPECT_EQ(pw, 40);
+    EXPECT_EQ(ph, 30);
+    ASSERT_EQ(px.size(), size_t(40) * 30 * 4);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0), std::ptrdiff_t(px.size()));
+
+    RefPtr<Texture> target(Texture::createRenderTarget(20, 10));
+    backend->setTarget(target.get());
+    ASSERT_TRUE(backend->readPixels(px, pw, ph));
+    EXPECT_EQ(pw, 20);
+    ASSERT_EQ(px.size(), size_t(20) * 10 * 4);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0), std::ptrdiff_t(px.size()));
+
+    RefPtr<Texture> unused(Texture::createRenderTarget(16, 16));
+    backend->setTarget(nullptr);
+    backend->clear({0, 0, 255, 255});
+    Renderer r(backend.get());
+    Vec2 corners[4] = {{0, 30}, {40, 30}, {40, 0}, {0, 0}};
+    float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+    r.drawQuad(unused.get(), BlendMode::Normal, corners, uv, {255, 255, 255, 255});
+    r.flush();
+    ASSERT_TRUE(backend->readPixels(px, pw, ph));
+    const uint8_t* mid = &px[(size_t(15) * pw + 20) * 4];
+    EXPECT_EQ(mid[0], 0);
+    EXPECT_EQ(mid[2], 255);
+    EXPECT_EQ(mid[3], 255);
+    backend.reset();
+    target.reset();
+    unused.reset();
     drainAutoreleasePool();
 }
 

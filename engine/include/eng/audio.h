@@ -4,6 +4,7 @@
 // the virtual clock for headless runs.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     static void advance(double dt);
     /// True while the silent backend is the one in use.
     static bool isSilent();
+    /// Frees the decoded data of effects that no longer play, but for those played last (the
+    /// director calls it once a screen has gone). An effect freed is decoded again when played.
+    static void releaseUnusedEffects();
 
     /// Folder relative sound paths are read from; also stripped from recorded names.
     static void setAssetRoot(const std::string& dir);
@@ -79,11 +83,14 @@ public:
     /// The path of the last track asked for, empty if none.
     virtual std::string backgroundMusicPath() = 0;
     virtual bool isBackgroundMusicPaused() = 0;
+    /// Bytes of decoded effect data held (0 for a backend that decodes nothing).
+    virtual size_t decodedEffectBytes() { return 0; }
 
 protected:
     friend class AudioFront;
     /// Moves the backend's own clock on; the device backend has a real one and ignores it.
     virtual void onAdvance(double dt) {}
+    virtual void onReleaseUnusedEffects() {}
 };
 
 // The engine's multi-channel player. The app never plays through it; it is only paused,

@@ -24,6 +24,9 @@ namespace audio_detail {
 namespace {
 
 constexpr int kStartChannels = 32;
+// Decoded effects kept past a screen change (the most recently played first): about three
+// seconds of sound, so the taps' sound and a screen's last voices need no decode on the next.
+constexpr size_t kKeptEffectBytes = size_t(1) << 20;
 // Channels grow up to this many; past it the oldest effect gives way.
 constexpr int kMaxChannels = 256;
 
@@ -152,6 +155,7 @@ public:
             pitchWarned_ = true;
         }
         const std::string full = fullPath(path);
+        lastUse_[full] = ++uses_;
         startDecode(path);
         if (decoding_.count(full)) {
             waiting_.push_back(Waiting{id, path, loop, pan, gain});
@@ -186,7 +190,10 @@ public:
         Mix_Resume(-1);
         paused_ = false;
     }
-    void preloadEffect(const std::string& path) override { startDecode(path); }
+    void preloadEffect(const std::string& path) override {
+        lastUse_[fullPath(path)] = ++uses_;
+        startDecode(path);
+    }
     void unloadEffect(const std::string& path) override {
         const std::string full = fullPath(path);
         waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
@@ -230,8 +237,41 @@ public:
     }
     std::string backgroundMusicPath() override { return musicPath_; }
     bool isBackgroundMusicPaused() override { return isBackgroundMusicPlaying() && musicState_ == Paused; }
+    size_t decodedEffectBytes() override {
+        size_t n = 0;
+        for (const auto& c : chunks_)
+            if (c.second) n += c.second->alen;
+        return n;
+    }
 
     void onAdvance(double) override { startDecoded(); }
+
+    // Every effect ever played would otherwise stay decoded (16-bit stereo, 176 kB a second).
+    void onReleaseUnusedEffects() override {
+        reap();
+        std::vector<std::pair<unsigned long long, std::string>> idle;  // (last use, path)
+        for (const auto& c : chunks_) {
+            if (!c.second || onChannel(c.second)) continue;
+            idle.emplace_back(lastUse_[c.first], c.first);
+        }
+        std::sort(idle.rbegin(), idle.rend());
+        size_t kept = 0;
+        for (const auto& [use, full] : idle) {
+            auto it = chunks_.find(full);
+            kept += it->second->alen;
+            if (kept <= kKeptEffectBytes) continue;
+            // Channels that played it and ended unseen forget it with their ids.
+            for (int ch = 0; ch < channels_; ++ch) {
+                Owner& o = owners_[size_t(ch)];
+                if (o.chunk != it->second) continue;
+                byId_.erase(o.id);
+                o = Owner{};
+            }
+            Mix_FreeChunk(it->second);
+            chunks_.erase(it);
+            lastUse_.erase(full);
+        }
+    }
 
 private:
     // Effects whose decode has finished start now: every frame, and before any look at what plays.
@@ -335,6 +375,13 @@ private:
         return chunk;
     }
 
+    // Whether a channel plays the chunk or holds it paused.
+    bool onChannel(const Mix_Chunk* chunk) const {
+        for (int ch = 0; ch < channels_; ++ch)
+            if (owners_[size_t(ch)].chunk == chunk && Mix_Playing(ch)) return true;
+        return false;
+    }
+
     // Forgets the ids of channels that finished since the last look.
     void reap() {
         for (int ch = 0; ch < channels_; ++ch) {
@@ -377,6 +424,8 @@ private:
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // by full path; null when unloadable
     std::unordered_map<std::string, std::future<Decoded>> decoding_;  // by full path
     std::vector<Waiting> waiting_;
+    std::unordered_map<std::string, unsigned long long> lastUse_;  // by full path: when last asked for
+    unsigned long long uses_ = 0;
 
     Mix_Music* music_ = nullptr;
     std::string musicFile_;
