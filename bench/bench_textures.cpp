@@ -54,10 +54,12 @@ public:
         Audio::end();
     }
 
-    // A song built and handed to the director, which finishes its pictures.
+    // A song built and handed to the director, and every one of its pictures decoded and ready
+    // (the director itself waits only for those a frame draws).
     static void build() {
         Director::get().runWithScene(ScreenRegistry::create("Lagu6Wollimo"));
         Director::get().step(0);
+        TextureCache::get().finishLoading();
     }
     static void dropSong() {
         Director::get().reset();
