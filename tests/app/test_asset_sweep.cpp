@@ -301,7 +301,9 @@ TEST_P(AssetSweep, EachAssetMissingEmptyGarbageOrAFifoIsReportedAndTheScreenPlay
         for (const auto& v : variants) {
             if (v.bytes == &damaged && damaged.empty()) continue;
             if (v.bytes) std::ofstream(full, std::ios::binary) << *v.bytes;
-            if (v.fifo) ASSERT_EQ(::mkfifo(full.c_str(), 0644), 0);
+            if (v.fifo) {
+                ASSERT_EQ(::mkfifo(full.c_str(), 0644), 0);
+            }
             std::snprintf(gRunning, sizeof gRunning, "%s with %s %s", path.screen, asset.c_str(), v.how);
             // A reader that waits on the FIFO fails the test instead of hanging it.
             ::alarm(120);
@@ -309,7 +311,9 @@ TEST_P(AssetSweep, EachAssetMissingEmptyGarbageOrAFifoIsReportedAndTheScreenPlay
             ::alarm(0);
             ++runs;
             EXPECT_NE(eng::Director::get().getRunningScene(), nullptr) << gRunning;
-            if (told) EXPECT_TRUE(reported(asset)) << gRunning << " was not reported";
+            if (told) {
+                EXPECT_TRUE(reported(asset)) << gRunning << " was not reported";
+            }
             fs::remove(full);
         }
         fs::rename(kept, full);

@@ -287,7 +287,9 @@ TEST_P(TrimmedPictures, DrawEveryWayAsTheWholePictureDoes) {
         for (size_t i = 0; i < want.size(); i += 4) shown += want[i] != 40 || want[i + 1] != 90 || want[i + 2] != 160;
         // Only rounding where the two quads' texture coordinates are interpolated differently.
         EXPECT_LE(worst, 1);
-        if (std::string(c.name) != "an empty sheet frame") EXPECT_GT(shown, 100) << "nothing was drawn";
+        if (std::string(c.name) != "an empty sheet frame") {
+            EXPECT_GT(shown, 100) << "nothing was drawn";
+        }
         drainAutoreleasePool();
     }
 }
