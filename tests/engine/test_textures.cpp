@@ -296,9 +296,11 @@ TEST_F(TextureFixture, AFrameWaitsOnlyForThePicturesItDraws) {
     Node* hiddenSprite = scene->getChildren().back();
     hiddenSprite->setVisible(false);
     Director::get().replaceScene(scene);
+    // Handing the built screen over waits for none of its decodes (a frame takes them as they
+    // come, so after the next step they may be taken already).
+    EXPECT_GE(TextureCache::get().pendingCount(), 2u) << "the build waited for its decodes";
     Director::get().step(1.0 / 60);
     for (const std::string& p : never) EXPECT_EQ(TextureCache::get().find(p), nullptr) << p;
-    EXPECT_EQ(TextureCache::get().pendingCount(), 2u) << "the build waited for no decode";
 
     Director::get().drawFrame();
     EXPECT_FALSE(TextureCache::get().find(shown)->isDecoding()) << "the first frame shows what it draws";
