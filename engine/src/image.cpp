@@ -219,9 +219,29 @@ constexpr long kMaxSegmentedFileBytes = 64l << 20;
 // present cannot all be there, so their pixels are not allocated.
 constexpr unsigned long long kMaxDeflateRatio = 1032;
 
-bool readWholeFile(const std::string& full, std::string& out) {
+// Whether the chunks before the image data hold a segment table: only their heads are read, so
+// a file without one (most pictures) costs a few small reads, not a second read of all of it.
+bool listsSegments(std::FILE* f) {
+    unsigned char head[8];
+    if (std::fread(head, 1, 8, f) != 8) return false;  // the signature, checked with the rest
+    for (int chunk = 0; chunk < 64; ++chunk) {
+        if (std::fread(head, 1, 8, f) != 8) return false;
+        if (std::memcmp(head + 4, "spLT", 4) == 0) return true;
+        if (std::memcmp(head + 4, "IDAT", 4) == 0 || std::memcmp(head + 4, "IEND", 4) == 0) return false;
+        const uint32_t length = be32(head);
+        if (length > 0x7fffffffu - 4 || std::fseek(f, long(length) + 4, SEEK_CUR) != 0) return false;
+    }
+    return false;
+}
+
+// The whole of a file that lists segments; false for any other.
+bool readSegmentedFile(const std::string& full, std::string& out) {
     std::FILE* f = Files::openRegularFileStream(full);
     if (!f) return false;
+    if (!listsSegments(f)) {
+        std::fclose(f);
+        return false;
+    }
     std::fseek(f, 0, SEEK_END);
     const long size = std::ftell(f);
     std::fseek(f, 0, SEEK_SET);
@@ -284,7 +304,7 @@ SegmentedDecode::~SegmentedDecode() = default;
 
 std::unique_ptr<SegmentedDecode> SegmentedDecode::open(const std::string& fullPath) {
     std::string file;
-    if (!readWholeFile(fullPath, file)) return nullptr;
+    if (!readSegmentedFile(fullPath, file)) return nullptr;
     const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (file.size() < kAfterHeader || std::memcmp(bytes, kSignature, 8) != 0) return nullptr;
