@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "drawing/SceneGameColoringBook.h"
+#include "bench/headless_world.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
 #include "eng/director.h"
@@ -33,14 +34,8 @@ constexpr double kFrame = 1.0 / 60.0;
 class ColoringBench : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        setHeadless(true);
-        Files::setAssetRoot(PIMMY_ASSETS_DIR);
-        Audio::init(true);
-        Audio::setAssetRoot(PIMMY_ASSETS_DIR);
-        Settings::reset();
+        startHeadlessWorld();
         VornaUserData::init();
-        Director::get().setFrameSize({1024, 768});
-        Director::get().setDesignResolution({1024, 768}, ResolutionPolicy::FixedHeight);
         backend = makeSoftwareBackend(1024, 768);
         renderer = std::make_unique<Renderer>(backend.get());
         Director::get().setRenderer(renderer.get());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/headless_world.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
 #include "eng/director.h"
@@ -49,13 +50,7 @@ void dropAll() {
 
 void ScreenTextures(benchmark::State& state) {
     const std::string screen = kTour[state.range(0)];
-    setHeadless(true);
-    Files::setAssetRoot(PIMMY_ASSETS_DIR);
-    Audio::init(true);
-    Audio::setAssetRoot(PIMMY_ASSETS_DIR);
-    Settings::reset();
-    Director::get().setFrameSize({1024, 768});
-    Director::get().setDesignResolution({1024, 768}, ResolutionPolicy::FixedHeight);
+    startHeadlessWorld();
     auto backend = makeSoftwareBackend(1024, 768);
     auto renderer = std::make_unique<Renderer>(backend.get());
     Director::get().setRenderer(renderer.get());

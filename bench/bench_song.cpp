@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "bench/headless_world.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
 #include "eng/director.h"
@@ -31,13 +32,7 @@ constexpr double kBusyUntil = 10.15 + 12.8 + 10.5;
 class SongBusy : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        setHeadless(true);
-        Files::setAssetRoot(PIMMY_ASSETS_DIR);
-        Audio::init(true);
-        Audio::setAssetRoot(PIMMY_ASSETS_DIR);
-        Settings::reset();
-        Director::get().setFrameSize({1024, 768});
-        Director::get().setDesignResolution({1024, 768}, ResolutionPolicy::FixedHeight);
+        startHeadlessWorld();
         restart();
     }
     void TearDown(const benchmark::State&) override {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/headless_world.h"
 #include "eng/audio.h"
 #include "eng/backend.h"
 #include "eng/director.h"
@@ -30,13 +31,7 @@ namespace {
 class SongBuild : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        setHeadless(true);
-        Files::setAssetRoot(PIMMY_ASSETS_DIR);
-        Audio::init(true);
-        Audio::setAssetRoot(PIMMY_ASSETS_DIR);
-        Settings::reset();
-        Director::get().setFrameSize({1024, 768});
-        Director::get().setDesignResolution({1024, 768}, ResolutionPolicy::FixedHeight);
+        startHeadlessWorld();
         backend_ = makeSoftwareBackend(1024, 768);
         renderer_ = std::make_unique<Renderer>(backend_.get());
         Director::get().setRenderer(renderer_.get());

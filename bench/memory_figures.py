@@ -27,29 +27,13 @@ import sys
 import tempfile
 import time
 
+from figures_common import TOUR, start_display
+
 PIMMY = sys.argv[1] if len(sys.argv) > 1 else "build/pimmy"
 BARE = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(PIMMY), "bare_sdl")
 ASSETS = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(PIMMY), "assets")
 ROUNDS = int(os.environ.get("ROUNDS", "1"))
 SONG_SECONDS = 93
-
-TOUR = ["SceneSplash", "SceneLoading", "SceneMenu", "SceneDialogGame", "SceneGameColoringBookPilihGambar",
-        "SceneGameColoringBook", "SceneGameStickerBooks", "SceneGameMemory", "SceneGameDayCare1",
-        "SceneGameDayCare2", "SceneGamePaintTheLamb", "SceneGameLambAdventure", "SceneResults",
-        "Lagu6Wollimo", "SceneForParents", "SceneDialogSettings", "SceneMore", "SceneDialogExit"]
-
-
-def start_display():
-    if os.environ.get("DISPLAY"):
-        return None
-    for n in range(120, 160):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.environ["DISPLAY"] = f":{n}"
-            time.sleep(1.5)
-            return xvfb
-    sys.exit("no free X display number for Xvfb")
 
 
 def measure(cmd, env=None):
@@ -148,7 +132,7 @@ if "headless" in parts:
          f"song - demo = {s[0] - demo[0]:.1f} MB")
     line("headless, tour twice", median_of(app(tour(2, HOLD), "SceneMenu", True)))
 if "window" in parts:
-    xvfb = start_display()
+    xvfb = start_display(range(120, 160))
     try:
         bare = median_of([BARE, listing, str(SONG_SECONDS), ASSETS])
         line("window, bare SDL with the song's pictures", bare, f"; goal {bare[0] + 10:.1f} MB")

@@ -23,13 +23,11 @@ import tempfile
 import threading
 import time
 
+from figures_common import TOUR, start_display
+
 PIMMY = sys.argv[1] if len(sys.argv) > 1 else "build/pimmy"
 ASSETS = sys.argv[2] if len(sys.argv) > 2 else None
 
-TOUR = ["SceneSplash", "SceneLoading", "SceneMenu", "SceneDialogGame", "SceneGameColoringBookPilihGambar",
-        "SceneGameColoringBook", "SceneGameStickerBooks", "SceneGameMemory", "SceneGameDayCare1",
-        "SceneGameDayCare2", "SceneGamePaintTheLamb", "SceneGameLambAdventure", "SceneResults",
-        "Lagu6Wollimo", "SceneForParents", "SceneDialogSettings", "SceneMore", "SceneDialogExit"]
 SCREEN_SECONDS = 4
 HEADLESS = os.environ.get("HEADLESS") == "1"
 
@@ -53,19 +51,6 @@ def start_page_server():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Page)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
-
-
-def start_display():
-    if os.environ.get("DISPLAY"):
-        return None
-    for n in range(90, 120):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.environ["DISPLAY"] = f":{n}"
-            time.sleep(1.5)
-            return xvfb
-    sys.exit("no free X display number for Xvfb")
 
 
 def run(name, script, start=None):
@@ -175,7 +160,7 @@ def tour_script(times):
 
 
 PAGES = start_page_server()
-xvfb = None if HEADLESS else start_display()
+xvfb = None if HEADLESS else start_display(range(90, 120))
 try:
     runs = set(os.environ.get("FIGURES", "song,tour,twice,screens,navigated,sticker").split(","))
     if "navigated" in runs:
