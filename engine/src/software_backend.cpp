@@ -79,8 +79,12 @@ ENG_HOT_INLINE Rgba sample(const Source& s, float u, float v) {
             mix(a.a, b.a, c.a, d.a)};
 }
 
-uint8_t toByte(float v) {
-    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+// Rounds half away from zero, as lround does, without its library call for every channel of
+// every pixel (x - int(x) is exact for these magnitudes).
+ENG_HOT_INLINE uint8_t toByte(float v) {
+    const float x = v > 0.0f ? (v < 1.0f ? v * 255.0f : 255.0f) : 0.0f;  // NaN is 0
+    const int i = int(x);
+    return uint8_t(x - float(i) >= 0.5f ? i + 1 : i);
 }
 
 // Blends one premultiplied source colour onto a straight-alpha target pixel.

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -150,6 +151,7 @@ protected:
         ::signal(SIGALRM, onCrash);
     }
     void TearDown() override {
+        held.clear();
         ::signal(SIGSEGV, SIG_DFL);
         ::signal(SIGABRT, SIG_DFL);
         ::signal(SIGALRM, SIG_DFL);
@@ -162,7 +164,7 @@ protected:
         InProcessWorld::TearDown();
     }
 
-    // A fresh world on the copied tree: nothing cached from the run before.
+    // A fresh world on the copied tree: nothing cached from the run before but the held pictures.
     void freshWorld() {
         eng::Director& d = eng::Director::get();
         eng::InputDispatcher::get().reset();
@@ -170,7 +172,10 @@ protected:
         eng::Scheduler::get().clear();
         eng::drainMainThreadQueue();
         eng::drainAutoreleasePool();
-        eng::TextureCache::get().removeAll();
+        dropHeldPicturesWithPixels();
+        eng::TextureCache::get().removeUnusedTextures();
+        if (held.empty()) eng::TextureCache::get().removeAll();
+        heldFromCacheOf = 0;
         eng::text::closeFonts();
         eng::Audio::end();
         eng::Settings::reset();
@@ -201,11 +206,15 @@ protected:
         ASSERT_TRUE(parsed.ok()) << path.screen << ": " << parsed.error;
         eng::Director& d = eng::Director::get();
         d.runWithScene(ScreenRegistry::create(path.screen));
-        d.step(kFrame);
+        auto step = [&] {
+            d.step(kFrame);
+            holdDecodedPictures();
+        };
+        step();
         eng::InputDispatcher& in = eng::InputDispatcher::get();
         auto view = [&](eng::Vec2 p) { return d.designToView(p); };
         auto frames = [&](double s) {
-            for (long i = std::lround(s * 60); i > 0; --i) d.step(kFrame);
+            for (long i = std::lround(s * 60); i > 0; --i) step();
         };
         for (const ScriptCommand& c : parsed.commands) {
             using Op = ScriptCommand::Op;
@@ -215,7 +224,7 @@ protected:
                 case Op::Tap:
                     in.touchBegan(0, p, view(p));
                     in.touchEnded(0, p, view(p));
-                    d.step(kFrame);
+                    step();
                     break;
                 case Op::Drag: {
                     const eng::Vec2 to{c.numbers[2], c.numbers[3]};
@@ -223,17 +232,17 @@ protected:
                     in.touchBegan(0, p, view(p));
                     for (long i = 1; i <= n; ++i) {
                         const eng::Vec2 q = p + (to - p) * (float(i) / float(n));
-                        d.step(kFrame);
+                        step();
                         in.touchMoved(0, q, view(q));
                     }
                     in.touchEnded(0, to, view(to));
-                    d.step(kFrame);
+                    step();
                     break;
                 }
                 case Op::KeyBack:
                     in.keyPressed(eng::KeyCode::BACK);
                     in.keyReleased(eng::KeyCode::BACK);
-                    d.step(kFrame);
+                    step();
                     break;
                 case Op::Set: ASSERT_TRUE(GlobalVar::setSharedValue(c.name, c.value)); break;
                 case Op::Start: d.replaceScene(ScreenRegistry::create(c.name)); break;
@@ -255,6 +264,43 @@ protected:
         return false;
     }
 
+    // The healthy pictures a run decoded stay decoded for the next runs, as a screen visited
+    // again finds them: inflating the same files again in each of hundreds of runs was most of
+    // the sweep's time. The damaged asset's own pictures are read from its file in every run,
+    // and so are pictures a screen keeps the pixels of (and may paint in).
+    void holdDecodedPictures() {
+        eng::TextureCache& cache = eng::TextureCache::get();
+        if (cache.size() == heldFromCacheOf) return;
+        heldFromCacheOf = cache.size();
+        for (const std::string& key : cache.paths()) {
+            if (held.count(key)) continue;
+            eng::Texture* t = cache.find(key);
+            if (t && !t->keepsPixels() && !t->isRenderTarget() && assetOf(key) != damagedAsset) held[key] = t;
+        }
+    }
+    void dropHeldPicturesWithPixels() {
+        for (auto it = held.begin(); it != held.end();)
+            it = it->second->keepsPixels() ? held.erase(it) : std::next(it);
+    }
+    // The asset a cache key reads (a key is the name a screen gave, or a path).
+    std::string assetOf(const std::string& key) const {
+        const fs::path full = fs::path(eng::Files::fullPathForAsset(key)).lexically_normal();
+        return full.lexically_relative(fs::path(assets).lexically_normal()).string();
+    }
+    // Lets go of the pictures read from `asset`, so that the next run reads its file again.
+    void forget(const std::string& asset) {
+        eng::TextureCache& cache = eng::TextureCache::get();
+        for (const std::string& key : cache.paths())
+            if (assetOf(key) == asset) {
+                held.erase(key);
+                cache.removeTextureForKey(key);
+            }
+        heldFromCacheOf = 0;
+    }
+
+    std::map<std::string, eng::RefPtr<eng::Texture>> held;  // by cache key
+    size_t heldFromCacheOf = 0;                               // the cache's size when last looked at
+    std::string damagedAsset;
     std::string assets;
     std::unique_ptr<eng::RenderBackend> backend;
     std::unique_ptr<eng::Renderer> renderer;
@@ -286,6 +332,8 @@ TEST_P(AssetSweep, EachAssetMissingEmptyGarbageOrAFifoIsReportedAndTheScreenPlay
                 damaged.clear();
         }
         fs::rename(full, kept);
+        damagedAsset = asset;
+        forget(asset);
         // Pictures, sounds and fonts are reported; the key material falls back silently.
         const bool told =
             asset.rfind("gfx/", 0) == 0 || asset.rfind("sfx/", 0) == 0 || asset.rfind("fonts/", 0) == 0;
@@ -317,6 +365,8 @@ TEST_P(AssetSweep, EachAssetMissingEmptyGarbageOrAFifoIsReportedAndTheScreenPlay
             fs::remove(full);
         }
         fs::rename(kept, full);
+        forget(asset);  // its last, damaged, picture
+        damagedAsset.clear();
     }
     gRunning[0] = 0;
     std::printf("asset sweep: %s, %zu assets, %d runs\n", path.screen, used.size(), runs);
