@@ -511,16 +511,20 @@ std::optional<Image> SegmentedDecode::finish(ImageLayout& layout) {
     return std::move(image_);
 }
 
+std::optional<Image> SegmentedDecode::finishOrDecodeWhole(ImageLayout& layout) {
+    if (auto img = finish(layout)) return img;
+    // The whole-file decoder reports real damage as it always has.
+    log("image: %s: its segments do not decode; decoded whole", fullPath_.c_str());
+    return loadStoredImageFile(fullPath_, layout);
+}
+
 std::optional<Image> loadSegmentedImageFile(const std::string& path, ImageLayout& layout) {
     const std::string full = Files::fullPathForAsset(path);
-    if (auto d = SegmentedDecode::open(full)) {
-        bool ok = true;
-        for (size_t i = 0; i < d->segments() && ok; ++i) ok = d->decodeSegment(i);
-        if (ok)
-            if (auto img = d->finish(layout)) return img;
-        log("image: %s: its segments do not decode; decoded whole", full.c_str());
-    }
-    return loadStoredImageFile(full, layout);
+    auto d = SegmentedDecode::open(full);
+    if (!d) return loadStoredImageFile(full, layout);
+    bool ok = true;
+    for (size_t i = 0; i < d->segments() && ok; ++i) ok = d->decodeSegment(i);
+    return d->finishOrDecodeWhole(layout);
 }
 
 bool readImageHeader(const std::string& path, int& width, int& height, int* storedWidth, int* storedHeight) {

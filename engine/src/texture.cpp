@@ -25,7 +25,7 @@ struct PendingPixels {
     std::string fullPath;
     std::optional<Image> image;  // as stored
     ImageLayout layout;
-    bool started = false, done = false;  // guarded by the pool's mutex
+    bool done = false;  // guarded by the pool's mutex
     // A picture in segments: decoded by as many workers at once, done when all its segments are.
     std::unique_ptr<SegmentedDecode> split;
     size_t segmentsLeft = 0;  // guarded by the pool's mutex
@@ -63,7 +63,6 @@ public:
             }
             Task task = std::move(*it);
             queue_.erase(it);
-            if (task.segment == kWhole) job->started = true;
             lock.unlock();
             run(task);
             lock.lock();
@@ -108,7 +107,6 @@ private:
         if (queue_.empty()) return std::nullopt;
         Task task = std::move(queue_.front());
         queue_.pop_front();
-        if (task.segment == kWhole) task.job->started = true;
         return task;
     }
 
@@ -144,14 +142,9 @@ private:
             std::lock_guard<std::mutex> lock(mutex_);
             if (--job->segmentsLeft > 0) return;
         }
-        // The last one joins them; a fault in any sends the file to the whole-file decoder,
-        // which reports real damage as it always has.
+        // The last one joins them; a fault in any sends the file to the whole-file decoder.
         ImageLayout layout;
-        std::optional<Image> image = job->split->finish(layout);
-        if (!image) {
-            log("image: %s: its segments do not decode; decoded whole", job->fullPath.c_str());
-            image = loadStoredImageFile(job->fullPath, layout);
-        }
+        std::optional<Image> image = job->split->finishOrDecodeWhole(layout);
         publish(*job, std::move(image), std::move(layout));
     }
 

@@ -176,17 +176,16 @@ struct Box {
     int storedX = 0, storedY = 0;
 };
 
-uint32_t pngCrc(const unsigned char* p, size_t n) {
-    uint32_t c = 0xffffffffu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
-    }
-    return c ^ 0xffffffffu;
-}
-
 void putBe32(std::string& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((v >> shift) & 0xff));
+}
+
+// Appends a PNG chunk: its length, type, body and the CRC of type and body.
+void putChunk(std::string& out, const char* type, const std::string& body) {
+    putBe32(out, uint32_t(body.size()));
+    const std::string typed = type + body;
+    out += typed;
+    putBe32(out, uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
 }
 
 // The box of the pixels of a frame that are not fully transparent, one pixel wider each way
@@ -307,16 +306,14 @@ std::string wholeOrTrimmedPng(const Canvas& canvas, int frameW, int frameH) {
     cairo_surface_mark_dirty(out);
     std::string png = stored.png();
 
-    std::string chunk = "trIM";
-    putBe32(chunk, uint32_t(W));
-    putBe32(chunk, uint32_t(H));
-    putBe32(chunk, uint32_t(boxes.size()));
+    std::string body;
+    putBe32(body, uint32_t(W));
+    putBe32(body, uint32_t(H));
+    putBe32(body, uint32_t(boxes.size()));
     for (const Box& b : boxes)
-        for (int v : {b.x, b.y, b.w, b.h, b.storedX, b.storedY}) putBe32(chunk, uint32_t(v));
+        for (int v : {b.x, b.y, b.w, b.h, b.storedX, b.storedY}) putBe32(body, uint32_t(v));
     std::string whole;
-    putBe32(whole, uint32_t(chunk.size() - 4));
-    whole += chunk;
-    putBe32(whole, pngCrc(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()));
+    putChunk(whole, "trIM", body);
     // Right after the signature and the header chunk, so a reader knows the size from the start.
     constexpr size_t kAfterHeader = 8 + 4 + 4 + 13 + 4;
     if (png.size() < kAfterHeader || png.compare(12, 4, "IHDR") != 0) throw AssetError("unexpected PNG layout");
@@ -346,13 +343,6 @@ constexpr size_t kDataChunkBytes = 1 << 16;
 uint32_t readBe32(const std::string& s, size_t at) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-void putChunk(std::string& out, const char* type, const std::string& body) {
-    putBe32(out, uint32_t(body.size()));
-    const std::string typed = type + body;
-    out += typed;
-    putBe32(out, uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
 }
 
 uint8_t paethOf(int a, int b, int c) {

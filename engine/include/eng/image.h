@@ -69,6 +69,8 @@ public:
     /// loadStoredImageFile gives them), or nullopt when a segment or the stream's checksum was
     /// wrong, and the file is to be decoded whole.
     std::optional<Image> finish(ImageLayout& layout);
+    /// finish, or (logged) the whole-file decoder's picture when the segments were wrong.
+    std::optional<Image> finishOrDecodeWhole(ImageLayout& layout);
 
 private:
     struct Segment {

@@ -201,18 +201,7 @@ public:
                        waiting_.end());
         if (decoding_.count(full)) load(path);
         auto it = chunks_.find(full);
-        if (it == chunks_.end()) return;
-        Mix_Chunk* chunk = it->second;
-        chunks_.erase(it);
-        if (!chunk) return;
-        for (int ch = 0; ch < channels_; ++ch) {
-            Owner& o = owners_[size_t(ch)];
-            if (o.chunk != chunk) continue;
-            Mix_HaltChannel(ch);
-            byId_.erase(o.id);
-            o = Owner{};
-        }
-        Mix_FreeChunk(chunk);
+        if (it != chunks_.end()) freeChunk(it);
     }
     bool isEffectPlaying(unsigned id) override {
         startDecoded();
@@ -260,16 +249,7 @@ public:
             auto it = chunks_.find(full);
             kept += it->second->alen;
             if (kept <= kKeptEffectBytes) continue;
-            // Channels that played it and ended unseen forget it with their ids.
-            for (int ch = 0; ch < channels_; ++ch) {
-                Owner& o = owners_[size_t(ch)];
-                if (o.chunk != it->second) continue;
-                byId_.erase(o.id);
-                o = Owner{};
-            }
-            Mix_FreeChunk(it->second);
-            chunks_.erase(it);
-            lastUse_.erase(full);
+            freeChunk(it);
         }
     }
 
@@ -373,6 +353,22 @@ private:
             log("bad sound: %s (%s)", relativeName(path).c_str(), Mix_GetError());
         chunks_[full] = chunk;
         return chunk;
+    }
+
+    // Frees a decoded effect; the channels that hold it stop and forget it with their ids.
+    void freeChunk(std::unordered_map<std::string, Mix_Chunk*>::iterator it) {
+        Mix_Chunk* chunk = it->second;
+        lastUse_.erase(it->first);
+        chunks_.erase(it);
+        if (!chunk) return;
+        for (int ch = 0; ch < channels_; ++ch) {
+            Owner& o = owners_[size_t(ch)];
+            if (o.chunk != chunk) continue;
+            Mix_HaltChannel(ch);
+            byId_.erase(o.id);
+            o = Owner{};
+        }
+        Mix_FreeChunk(chunk);
     }
 
     // Whether a channel plays the chunk or holds it paused.
