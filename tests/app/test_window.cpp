@@ -34,10 +34,13 @@ class Xvfb {
 public:
     Xvfb() {
         // Xvfb picks a free display itself and says which once it listens, so two tests that
-        // start at the same moment never share one.
+        // start at the same moment never share one. Without -noreset it starts over each time
+        // its last client leaves (an xdotool of the test, say), and a window opened in that
+        // moment finds no display ("x11 not available").
         int fds[2];
         if (pipe(fds) != 0) return;
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", nullptr};
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24",
+                              "-nolisten", "tcp", "-noreset", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
